@@ -1,0 +1,52 @@
+// The game core's hot paths, through an outputs sink that does nothing.
+#include "game/game.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class NullOutputs : public game::GameOutputs {
+public:
+    void drawTile(game::Tile, int, int) override {}
+    void setFaceCaption(game::Face, std::string_view) override {}
+    void setBoardEnabled(bool on) override { m_board = on; }
+    bool boardEnabled() const override { return m_board; }
+    void playSkinSound(std::string_view) override {}
+    void setClockText(std::string_view) override {}
+    void setTimerEnabled(bool on) override { m_timer = on; }
+    bool timerEnabled() const override { return m_timer; }
+
+private:
+    bool m_board = true;
+    bool m_timer = false;
+};
+
+void LoadGame(benchmark::State& state) {
+    NullOutputs out;
+    game::Game g(out);
+    g.random.RandomState = 1;
+    for (auto _ : state) {
+        g.LoadGame(static_cast<std::int32_t>(state.range(0)));
+        benchmark::DoNotOptimize(g.board);
+    }
+}
+BENCHMARK(LoadGame)->Arg(10)->Arg(99);
+
+// A board without mines: one press floods all 100 cells, 100 levels deep.
+void FloodWholeBoard(benchmark::State& state) {
+    NullOutputs out;
+    game::Game g(out);
+    g.MineCountText = "0";
+    for (auto _ : state) {
+        state.PauseTiming();
+        g.LoadGame(0);
+        state.ResumeTiming();
+        g.Image1MouseDown(game::MouseButton::Left, 0, 0);
+        benchmark::DoNotOptimize(g.board);
+    }
+}
+BENCHMARK(FloodWholeBoard);
+
+} // namespace
+
+BENCHMARK_MAIN();

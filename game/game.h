@@ -1,0 +1,50 @@
+#pragma once
+
+#include "board.h"
+#include "outputs.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace game {
+
+// One game in progress: the board, the generator, the clock counters and the rules.
+// Names follow the handlers of the main window that drive them.
+class Game {
+public:
+    explicit Game(GameOutputs& outputs) : m_out(outputs) {}
+
+    Board board;
+    Random random;
+    // The mine count of the next game as the user typed it; read afresh by every win test.
+    std::string MineCountText;
+    std::int32_t ClockMinutes = 0;
+    std::int32_t ClockSeconds = 0;
+    // What follows the board part of a win (the name prompt, the score line, the Hall of Fame).
+    // It may run nested event loops, and so a new game, before it returns.
+    std::function<void()> WinEntry;
+
+    void LoadGame(std::int32_t count);
+    void Image1MouseDown(MouseButton button, int x, int y);
+    void T1Timer();
+    void Init_Compteur();
+    int CountUncovered() const;
+
+    static std::string ClockText(std::int32_t minutes, std::int32_t seconds);
+
+private:
+    void RaiseMine0(int column, int row);
+    void WinTest();
+    void Perdu();
+    void Gagne();
+    // True once the press that is running has been overtaken: the game was won, or a new
+    // game started inside a nested event loop. The rest of that press then does nothing.
+    bool Overtaken() const { return m_generation != m_pressGeneration; }
+
+    GameOutputs& m_out;
+    std::uint64_t m_generation = 0;
+    std::uint64_t m_pressGeneration = 0;
+};
+
+} // namespace game

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string_view>
+
+namespace game {
+
+// The skin's image slots, in the order they are loaded and released.
+enum class Tile { Mine1, Mine2, Mine3, Mine4, Mine5, Mine6, Mine7, Mine8, Mine0, Cases, Bombs, Flags };
+constexpr int TILE_COUNT = 12;
+
+// The tile that shows an uncovered cell with 0-8 neighbouring mines.
+constexpr Tile NumberTile(int count) {
+    return count == 0 ? Tile::Mine0 : static_cast<Tile>(static_cast<int>(Tile::Mine1) + count - 1);
+}
+
+enum class Face { Jeu, Jeu2 };
+enum class MouseButton { Left, Right, Middle };
+
+// Every visible and audible effect of the game goes out through here. The game keeps no
+// picture of its own, and reads its phase (board enabled, clock running) back from here.
+class GameOutputs {
+public:
+    virtual ~GameOutputs() = default;
+
+    virtual void drawTile(Tile tile, int column, int row) = 0;
+    virtual void setFaceCaption(Face face, std::string_view caption) = 0;
+    virtual void setBoardEnabled(bool enabled) = 0;
+    virtual bool boardEnabled() const = 0;
+    virtual void playSkinSound(std::string_view name) = 0;
+    virtual void setClockText(std::string_view text) = 0;
+    // Enabling a running timer must not restart its rhythm.
+    virtual void setTimerEnabled(bool enabled) = 0;
+    virtual bool timerEnabled() const = 0;
+};
+
+} // namespace game

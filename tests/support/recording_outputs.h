@@ -1,0 +1,46 @@
+#pragma once
+
+#include "game/outputs.h"
+
+#include <string>
+#include <vector>
+
+// Logs every output call in order, as text, so tests compare exact sequences.
+class RecordingOutputs : public game::GameOutputs {
+public:
+    std::vector<std::string> log;
+    bool board = true;
+    bool timer = false;
+
+    void drawTile(game::Tile tile, int column, int row) override {
+        log.push_back("draw " + TileName(tile) + " " + std::to_string(column) + "," +
+                      std::to_string(row));
+    }
+    void setFaceCaption(game::Face face, std::string_view caption) override {
+        log.push_back(std::string(face == game::Face::Jeu ? "Jeu " : "Jeu2 ") +
+                      std::string(caption));
+    }
+    void setBoardEnabled(bool enabled) override {
+        board = enabled;
+        log.push_back(enabled ? "board on" : "board off");
+    }
+    bool boardEnabled() const override { return board; }
+    void playSkinSound(std::string_view name) override {
+        log.push_back("sound " + std::string(name));
+    }
+    void setClockText(std::string_view text) override {
+        log.push_back("clock '" + std::string(text) + "'");
+    }
+    void setTimerEnabled(bool enabled) override {
+        timer = enabled;
+        log.push_back(enabled ? "timer on" : "timer off");
+    }
+    bool timerEnabled() const override { return timer; }
+
+    static std::string TileName(game::Tile tile) {
+        static const char* const names[] = {"Mine1", "Mine2", "Mine3", "Mine4",
+                                            "Mine5", "Mine6", "Mine7", "Mine8",
+                                            "Mine0", "Cases", "Bombs", "Flags"};
+        return names[static_cast<int>(tile)];
+    }
+};
