@@ -5,7 +5,20 @@
 namespace game {
 
 // The skin's image slots, in the order they are loaded and released.
-enum class Tile { Mine1, Mine2, Mine3, Mine4, Mine5, Mine6, Mine7, Mine8, Mine0, Cases, Bombs, Flags };
+enum class Tile {
+    Mine1,
+    Mine2,
+    Mine3,
+    Mine4,
+    Mine5,
+    Mine6,
+    Mine7,
+    Mine8,
+    Mine0,
+    Cases,
+    Bombs,
+    Flags
+};
 constexpr int TILE_COUNT = 12;
 
 // The tile that shows an uncovered cell with 0-8 neighbouring mines.

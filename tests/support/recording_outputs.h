@@ -38,9 +38,8 @@ public:
     bool timerEnabled() const override { return timer; }
 
     static std::string TileName(game::Tile tile) {
-        static const char* const names[] = {"Mine1", "Mine2", "Mine3", "Mine4",
-                                            "Mine5", "Mine6", "Mine7", "Mine8",
-                                            "Mine0", "Cases", "Bombs", "Flags"};
+        static const char* const names[] = {"Mine1", "Mine2", "Mine3", "Mine4", "Mine5", "Mine6",
+                                            "Mine7", "Mine8", "Mine0", "Cases", "Bombs", "Flags"};
         return names[static_cast<int>(tile)];
     }
 };

@@ -33,8 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Conversion{"10", 10}, Conversion{" 7", 7}, Conversion{"   25", 25},
                     Conversion{"$F", 15}, Conversion{"0x1f", 31}, Conversion{"x1F", 31},
                     Conversion{"X10", 16}, Conversion{"-3", -3}, Conversion{"+5", 5},
-                    Conversion{"007", 7}, Conversion{"-0", 0},
-                    Conversion{"2147483647", 2147483647},
+                    Conversion{"007", 7}, Conversion{"-0", 0}, Conversion{"2147483647", 2147483647},
                     Conversion{"-2147483648", INT32_MIN}, Conversion{"$7FFFFFFF", INT32_MAX},
                     Conversion{"$FFFFFFFF", -1}, Conversion{"+", std::nullopt},
                     Conversion{"-", std::nullopt}, Conversion{"", std::nullopt},
@@ -44,8 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Conversion{"1a", std::nullopt}, Conversion{"- 5", std::nullopt},
                     Conversion{"-$5", std::nullopt}, Conversion{"0X1F", std::nullopt},
                     Conversion{"\t5", std::nullopt}, Conversion{"2147483648", std::nullopt},
-                    Conversion{"-2147483649", std::nullopt},
-                    Conversion{"$100000000", std::nullopt},
+                    Conversion{"-2147483649", std::nullopt}, Conversion{"$100000000", std::nullopt},
                     Conversion{"99999999999999999999", std::nullopt}));
 
 TEST(ErrorBoxText, AddsAFullStopOnlyAfterACharacterAboveIt) {

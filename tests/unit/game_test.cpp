@@ -82,7 +82,8 @@ TEST(Random, SeedIsMillisecondsSinceMidnightUtc) {
 TEST_F(GameFixture, StateOneDrawsTheKnownMinesAndRejectsTheRepeat) {
     game.random.RandomState = 1;
     game.LoadGame(10);
-    Cells expected = {{0, 8}, {2, 2}, {6, 3}, {1, 3}, {4, 0}, {8, 0}, {2, 9}, {3, 7}, {3, 6}, {8, 7}};
+    Cells expected = {{0, 8}, {2, 2}, {6, 3}, {1, 3}, {4, 0},
+                      {8, 0}, {2, 9}, {3, 7}, {3, 6}, {8, 7}};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(MinesOnBoard(), expected);
     // Eleven pairs of draws: the same state as 22 plain draws.
@@ -130,8 +131,8 @@ TEST_F(GameFixture, CountsBelowOneAndAboveAHundred) {
     struct {
         int count;
         std::size_t mines;
-    } const cases[] = {{0, 0}, {-5, 0}, {INT32_MIN, 0}, {99, 99}, {100, 100}, {150, 100},
-                       {INT32_MAX, 100}};
+    } const cases[] = {{0, 0},     {-5, 0},    {INT32_MIN, 0},  {99, 99},
+                       {100, 100}, {150, 100}, {INT32_MAX, 100}};
     for (const auto& c : cases) {
         game.LoadGame(c.count);
         EXPECT_EQ(MinesOnBoard().size(), c.mines) << c.count;
@@ -178,8 +179,8 @@ TEST_F(GameFixture, PressPixelsMapToCells) {
     Layout({{9, 0}});
     struct {
         int x, y, column, row;
-    } const cases[] = {{0, 0, 0, 0}, {19, 19, 0, 0}, {20, 0, 1, 0}, {45, 130, 2, 6},
-                       {199, 199, 9, 9}};
+    } const cases[] = {
+        {0, 0, 0, 0}, {19, 19, 0, 0}, {20, 0, 1, 0}, {45, 130, 2, 6}, {199, 199, 9, 9}};
     for (const auto& c : cases) {
         game.board.Marked.fill(0);
         game.Image1MouseDown(MouseButton::Right, c.x, c.y);
@@ -256,8 +257,8 @@ TEST_F(GameFixture, DoubleRightClickSetsAndTakesAwayTheFlag) {
     Layout(kPocket);
     Press(MouseButton::Right, 5, 5);
     Press(MouseButton::Right, 5, 5);
-    EXPECT_EQ(out.log, FirstPressThen({"draw Flags 5,5", "Jeu J", "Jeu2 J", "timer on",
-                                       "draw Cases 5,5"}));
+    EXPECT_EQ(out.log,
+              FirstPressThen({"draw Flags 5,5", "Jeu J", "Jeu2 J", "timer on", "draw Cases 5,5"}));
     EXPECT_EQ(game.board.marked(5, 5), 0);
 }
 
@@ -407,7 +408,7 @@ TEST(ClockText, LeadingSpaceAndTwoDigitsAtLeast) {
     struct {
         int minutes, seconds;
         const char* text;
-    } const cases[] = {{0, 0, " 00:00"}, {0, 1, " 00:01"}, {1, 0, " 01:00"},
+    } const cases[] = {{0, 0, " 00:00"},  {0, 1, " 00:01"},   {1, 0, " 01:00"},
                        {10, 0, " 10:00"}, {99, 59, " 99:59"}, {100, 0, " 100:00"}};
     for (const auto& c : cases)
         EXPECT_EQ(Game::ClockText(c.minutes, c.seconds), c.text);
@@ -417,8 +418,11 @@ TEST_F(GameFixture, TicksCarryIntoTheMinutes) {
     struct {
         int minutes, seconds;
         const char* next;
-    } const cases[] = {{0, 0, " 00:01"}, {0, 59, " 01:00"}, {9, 59, " 10:00"},
-                       {99, 59, " 100:00"}, {100, 0, " 100:01"}};
+    } const cases[] = {{0, 0, " 00:01"},
+                       {0, 59, " 01:00"},
+                       {9, 59, " 10:00"},
+                       {99, 59, " 100:00"},
+                       {100, 0, " 100:01"}};
     for (const auto& c : cases) {
         game.ClockMinutes = c.minutes;
         game.ClockSeconds = c.seconds;

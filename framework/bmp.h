@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace framework {
+
+// Reads a whole Windows bitmap file, as the skin loader does. Throws Error with
+//   "Impossible d'ouvrir le fichier <path>"  when the file cannot be opened,
+//   "Erreur de lecture du flux"              when it ends before its header or pixels are complete,
+//   "Image bitmap incorrecte"                when it is not a bitmap, or its header is refused.
+// A file of zero length is no error: it gives a null (empty) image.
+QImage LoadBitmap(const QString& path);
+
+} // namespace framework

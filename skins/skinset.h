@@ -1,0 +1,54 @@
+#pragma once
+
+#include "game/outputs.h"
+
+#include <QImage>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace skins {
+
+// The folder of the running program's file, ending in "/". Computed afresh at each call.
+QString ProgramDir();
+
+// Plays one sound file. The real one goes to the sound server; tests record instead.
+class SoundOutput {
+public:
+    virtual ~SoundOutput() = default;
+    // Asynchronous; stops the sound still playing. A missing or unplayable file plays the alert.
+    virtual void play(const QString& path) = 0;
+};
+
+// Qt Multimedia on PulseAudio / PipeWire. Never reports an error.
+std::unique_ptr<SoundOutput> MakeSystemSoundOutput();
+
+// The current skin: its folder, its twelve image slots and its sounds.
+class SkinSet {
+public:
+    explicit SkinSet(SoundOutput* sound = nullptr) : m_sound(sound) {}
+
+    QString SkinDir; // ends in "/"
+    bool SoundOn = true;
+
+    // Fills the twelve slots in their order from SkinDir. Throws framework::Error at the first
+    // file that fails; that slot then holds an empty image and the slots after it nothing.
+    void LoadSkin();
+    // Releases every slot; empty slots are passed over.
+    void FreeSkin();
+    // The image of a slot, or nullptr while the slot holds nothing or an empty image.
+    const QImage* image(game::Tile tile) const;
+    // Plays SkinDir + name while SoundOn; reports nothing.
+    void PlaySkinSound(std::string_view name);
+
+    static const char* FileName(game::Tile tile);
+
+private:
+    std::array<std::optional<QImage>, game::TILE_COUNT> m_images;
+    SoundOutput* m_sound;
+};
+
+} // namespace skins
