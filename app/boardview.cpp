@@ -1,0 +1,60 @@
+#include "boardview.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+BoardView::BoardView(QWidget* parent) : QWidget(parent), m_picture(200, 200, QImage::Format_RGB32) {
+    // Never seen: the first game covers every cell before the window shows.
+    m_picture.fill(QColor(0x80, 0x80, 0x80));
+    setFixedSize(200, 200);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoMousePropagation);
+}
+
+void BoardView::drawTile(const QImage* image, int column, int row) {
+    if (!image || image->isNull())
+        return;
+    const QPoint corner(column * CELL_PIXELS, row * CELL_PIXELS);
+    {
+        QPainter painter(&m_picture);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(corner, *image);
+    }
+    update(QRect(corner, image->size()));
+}
+
+void BoardView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(event->rect(), m_picture, event->rect());
+}
+
+void BoardView::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    if (!m_pressesEnabled)
+        return;
+    const QPoint p = event->position().toPoint();
+    if (p.x() < 0 || p.y() < 0 || p.x() >= width() || p.y() >= height())
+        return;
+    game::MouseButton button;
+    switch (event->button()) {
+    case Qt::LeftButton:
+        button = game::MouseButton::Left;
+        break;
+    case Qt::RightButton:
+        button = game::MouseButton::Right;
+        break;
+    case Qt::MiddleButton:
+        button = game::MouseButton::Middle;
+        break;
+    default:
+        return;
+    }
+    emit pressed(button, p.x(), p.y());
+}
+
+// The second press of a double click is a press like any other.
+void BoardView::mouseDoubleClickEvent(QMouseEvent* event) {
+    mousePressEvent(event);
+}

@@ -1,0 +1,21 @@
+#include "app/tform1.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kestrimo"));
+
+    // The framework's own texts in French (the font dialog, the edit fields' menus).
+    QTranslator translator;
+    if (translator.load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"),
+                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&translator);
+
+    TForm1 form;
+    form.show();
+    return QApplication::exec();
+}

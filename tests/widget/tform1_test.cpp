@@ -1,0 +1,233 @@
+#include "app/boardview.h"
+#include "app/tform1.h"
+#include "app/widgets.h"
+#include "support/recording_outputs.h"
+#include "support/skin_fixture.h"
+
+#include "framework/guard.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTest>
+
+using game::Tile;
+using namespace std::chrono;
+
+namespace {
+
+// 00:00:01.500 UTC: the generator starts from 1500.
+system_clock::time_point KnownInstant() {
+    return sys_days{year{2026} / December / 15} + seconds{1} + milliseconds{500};
+}
+
+// The board the window will deal from the known instant.
+game::Board KnownBoard(int mines = 10) {
+    RecordingOutputs out;
+    game::Game reference(out);
+    reference.random.SeedRandom(KnownInstant());
+    reference.LoadGame(mines);
+    return reference.board;
+}
+
+QPoint FindCell(const game::Board& board, auto predicate) {
+    for (int c = 0; c < 10; ++c)
+        for (int r = 0; r < 10; ++r)
+            if (predicate(board.value(c, r)))
+                return {c, r};
+    return {-1, -1};
+}
+
+} // namespace
+
+class TForm1Test : public QObject {
+    Q_OBJECT
+
+    ProgramFolder folder;
+    RecordingSound sound;
+    QStringList errors;
+    std::unique_ptr<TForm1> form;
+
+    void start() {
+        form = std::make_unique<TForm1>(
+            Environment{[this] { return folder.path(); }, &sound, KnownInstant});
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+    QColor cellPixel(int column, int row) const {
+        return form->Image1->picture().pixelColor(column * 20 + 10, row * 20 + 10);
+    }
+    void press(Qt::MouseButton button, int column, int row) {
+        QTest::mousePress(form->Image1, button, {}, QPoint(column * 20 + 7, row * 20 + 13));
+        QTest::mouseRelease(form->Image1, button, {}, QPoint(column * 20 + 7, row * 20 + 13));
+    }
+
+private slots:
+    void init() {
+        folder.addSkin("Default");
+        errors.clear();
+        sound.played.clear();
+        framework::SetErrorBoxHandler([this](const QString& text) { errors << text; });
+    }
+    void cleanup() {
+        form.reset();
+        framework::SetErrorBoxHandler(nullptr);
+        QDir(folder.path() + "Default").removeRecursively();
+    }
+
+    void layoutOfTheMainWindow() {
+        start();
+        QCOMPARE(form->frameGeometry().size(), QSize(243, 315));
+        QVERIFY(form->windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(form->windowFlags() & Qt::WindowStaysOnTopHint);
+        QCOMPARE(form->windowTitle(), QString("Kestrimo  OrvanelSoft   "));
+        const QWidget* client = form->centralWidget();
+        QCOMPARE(client->mapTo(form.get(), QPoint(0, 0)).y() + 293, 315);
+        const struct {
+            QWidget* widget;
+            QRect geometry;
+        } controls[] = {{form->Panel1, {0, 52, 241, 241}},  {form->Jeu, {6, 7, 37, 37}},
+                        {form->Panel2, {18, 70, 207, 207}}, {form->Image1, {3, 3, 200, 200}},
+                        {form->Panel3, {50, 4, 137, 42}},   {form->Jeu2, {199, 7, 37, 37}}};
+        for (const auto& c : controls)
+            QCOMPARE(c.widget->geometry(), c.geometry);
+        QCOMPARE(form->Image1->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(form->Label1->text(), QString(" 00:00"));
+        QCOMPARE(form->Jeu->caption(), QString("J"));
+        QCOMPARE(form->Jeu2->caption(), QString("J"));
+        QVERIFY(form->Panel1->hasFocus());
+        QVERIFY(errors.isEmpty());
+    }
+
+    void startDealsTenCoveredMinesFromTheClock() {
+        start();
+        QCOMPARE(form->game().MineCountText, std::string("10"));
+        const game::Board expected = KnownBoard();
+        QCOMPARE(form->game().board.Value, expected.Value);
+        for (int c = 0; c < 10; ++c)
+            for (int r = 0; r < 10; ++r)
+                QCOMPARE(cellPixel(c, r), ProgramFolder::TileColour(Tile::Cases));
+        // What is painted is the picture.
+        const QImage shown = form->Image1->grab().toImage();
+        QCOMPARE(shown.pixelColor(195, 5), ProgramFolder::TileColour(Tile::Cases));
+    }
+
+    void pressesMapToCellsAndDrawTheirTiles() {
+        start();
+        const game::Board board = KnownBoard();
+        const QPoint number = FindCell(board, [](int v) { return v >= 1 && v <= 8; });
+        press(Qt::LeftButton, number.x(), number.y());
+        QCOMPARE(cellPixel(number.x(), number.y()),
+                 ProgramFolder::TileColour(game::NumberTile(board.value(number.x(), number.y()))));
+        QCOMPARE(sound.played, QStringList{folder.path() + "Default/tic.wav"});
+        QVERIFY(form->T1.isActive());
+
+        // A right press elsewhere sets a flag; the clock runs, so no second tick.
+        const QPoint other = number.x() == 9 ? QPoint(0, 0) : QPoint(9, 9);
+        press(Qt::RightButton, other.x(), other.y());
+        QCOMPARE(cellPixel(other.x(), other.y()), ProgramFolder::TileColour(Tile::Flags));
+        QCOMPARE(sound.played.size(), 1);
+    }
+
+    void lossDisablesTheBoardUntilTheNextGame() {
+        start();
+        const game::Board board = KnownBoard();
+        const QPoint mine = FindCell(board, [](int v) { return v == game::CELL_MINE; });
+        press(Qt::LeftButton, mine.x(), mine.y());
+        QCOMPARE(form->Jeu->caption(), QString("L"));
+        QCOMPARE(form->Jeu2->caption(), QString("L"));
+        QVERIFY(!form->T1.isActive());
+        QCOMPARE(sound.played.last(), folder.path() + "Default/DEAD.wav");
+        const QImage lost = form->Image1->picture();
+
+        const QPoint number = FindCell(board, [](int v) { return v != game::CELL_MINE; });
+        press(Qt::RightButton, number.x(), number.y());
+        press(Qt::LeftButton, number.x(), number.y());
+        QCOMPARE(form->Image1->picture(), lost);
+        QCOMPARE(form->Jeu->caption(), QString("L"));
+
+        form->LoadGame(10); // a new game from a menu leaves the faces alone
+        QCOMPARE(form->Jeu->caption(), QString("L"));
+        press(Qt::RightButton, 0, 0);
+        QCOMPARE(form->Jeu->caption(), QString("J"));
+    }
+
+    void enablingTheRunningClockKeepsItsRhythm() {
+        start();
+        press(Qt::MiddleButton, 0, 0);
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 30)
+            QCoreApplication::processEvents();
+        press(Qt::MiddleButton, 0, 0);
+        QVERIFY2(form->T1.remainingTime() <= 1000 - 30,
+                 qPrintable(QString::number(form->T1.remainingTime())));
+    }
+
+    void missingDefaultSkinShowsTheErrorAndStillDealsAGame() {
+        QFile::remove(folder.path() + "Default/Mine1.bmp");
+        start();
+        QCOMPARE(errors, QStringList{"Impossible d'ouvrir le fichier " + folder.path() +
+                                     "Default/Mine1.bmp."});
+        QCOMPARE(form->game().MineCountText, std::string("10"));
+        QCOMPARE(form->Label1->text(), QString(" 00:00"));
+        QVERIFY(form->isVisible());
+        // Every slot is empty, so the board keeps its first picture, and presses still play.
+        const QImage before = form->Image1->picture();
+        press(Qt::LeftButton, 4, 4);
+        QCOMPARE(form->Image1->picture(), before);
+        QVERIFY(form->T1.isActive());
+    }
+
+    void escapeClosesFromAnyControlWithAnyModifiers() {
+        const Qt::KeyboardModifiers modifiers[] = {Qt::NoModifier, Qt::ShiftModifier,
+                                                   Qt::ControlModifier | Qt::AltModifier};
+        for (const auto mods : modifiers)
+            for (int target = 0; target < 3; ++target) {
+                start();
+                QWidget* focus[] = {form->Panel1, form->Jeu, form->Jeu2};
+                focus[target]->setFocus();
+                QTest::keyClick(focus[target], Qt::Key_Escape, mods);
+                QVERIFY(!form->isVisible());
+                form.reset();
+            }
+    }
+
+    void enterStartsExactlyOneNewGame() {
+        start();
+        const std::uint32_t before = form->game().random.RandomState;
+        RecordingOutputs out;
+        game::Game reference(out);
+        reference.random.RandomState = before;
+        reference.LoadGame(10);
+
+        press(Qt::LeftButton, 0, 0);
+        QTest::keyClick(form->Panel1, Qt::Key_Return);
+        QCOMPARE(form->game().random.RandomState, reference.random.RandomState);
+        QCOMPARE(form->game().CountUncovered(), 0);
+        QVERIFY(form->Panel1->hasFocus());
+
+        // Not with Ctrl, and not twice from a focused face.
+        QTest::keyClick(form->Panel1, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(form->game().random.RandomState, reference.random.RandomState);
+        form->Jeu2->setFocus();
+        reference.LoadGame(10);
+        QTest::keyClick(form->Jeu2, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(form->game().random.RandomState, reference.random.RandomState);
+        QVERIFY(form->Panel1->hasFocus());
+    }
+
+    void badMineCountShowsTheConversionErrorAndKeepsTheGame() {
+        start();
+        press(Qt::LeftButton, 0, 0);
+        const auto board = form->game().board;
+        form->game().MineCountText = "ab";
+        QTest::mouseClick(form->Jeu, Qt::LeftButton);
+        QCOMPARE(errors, QStringList{"'ab' n'est pas une valeur entière correcte."});
+        QCOMPARE(form->game().board.Covered, board.Covered);
+    }
+};
+
+QTEST_MAIN(TForm1Test)
+#include "tform1_test.moc"
