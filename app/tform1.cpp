@@ -42,10 +42,6 @@ TForm1::TForm1(Environment environment)
     QFont font = this->font();
     font.setPixelSize(11);
     setFont(font);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, kNavy);
-    setPalette(p);
-
     T1.setInterval(1000);
     T1.setTimerType(Qt::PreciseTimer); // a clock: one tick a second, not roughly
     connect(&T1, &QTimer::timeout, this, &TForm1::T1Timer);
@@ -66,7 +62,11 @@ void TForm1::createControls() {
     menuBar()->addMenu(QStringLiteral("Skins"));
     menuBar()->addAction(QStringLiteral("A propos..."));
 
+    // The window's navy shows around the controls; the menu bar keeps the system's colours.
     auto* client = new QWidget(this);
+    QPalette navy = client->palette();
+    navy.setColor(QPalette::Window, kNavy);
+    client->setPalette(navy);
     client->setAutoFillBackground(true);
     setCentralWidget(client);
 
