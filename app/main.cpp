@@ -8,6 +8,9 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrimo"));
+    // Hidden and minimised, the program lives on in its tray icon; only the main window's
+    // closing or "Quitter" ends it.
+    QApplication::setQuitOnLastWindowClosed(false);
 
     // The framework's own texts in French (the font dialog, the edit fields' menus).
     QTranslator translator;

@@ -5,12 +5,22 @@
 
 #include "framework/guard.h"
 #include "framework/strtoint.h"
+#include "framework/x11window.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QFontDialog>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScreen>
+#include <QSystemTrayIcon>
+#include <QWindow>
 
 namespace {
 
@@ -21,9 +31,22 @@ const QColor kAppWorkspace(0x80, 0x80, 0x80);
 const QColor kInfoBackground(0xFF, 0xFF, 0xE1);
 const QColor kMaroon(0x80, 0x00, 0x00);
 
-constexpr int kOuterWidth = 243;
-constexpr int kOuterHeight = 315;
+const QSize kFramelessSize(243, 315);
+const QSize kTitledSize(249, 337);
 constexpr int kMenuHeight = 22;
+
+QIcon ProgramIcon() {
+    QIcon icon(QStringLiteral(":/kestrimo/icons/kestrimo.bmp"));
+    if (!icon.isNull())
+        return icon;
+    QPixmap mine(32, 32);
+    mine.fill(QColor(0xC0, 0xC0, 0xC0));
+    QPainter painter(&mine);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(QPoint(16, 16), 9, 9);
+    return QIcon(mine);
+}
 
 skins::SoundOutput* SoundFor(const Environment& env,
                              std::unique_ptr<skins::SoundOutput>& systemSound) {
@@ -46,7 +69,11 @@ TForm1::TForm1(Environment environment)
     T1.setTimerType(Qt::PreciseTimer); // a clock: one tick a second, not roughly
     connect(&T1, &QTimer::timeout, this, &TForm1::T1Timer);
 
+    m_fontDialogFont = QFont(QStringLiteral("Sans Serif"), 8);
+
     createControls();
+    createActions();
+    createMenus();
     qApp->installEventFilter(this);
     FormCreate();
 }
@@ -57,11 +84,6 @@ TForm1::~TForm1() {
 }
 
 void TForm1::createControls() {
-    menuBar()->setFixedHeight(kMenuHeight);
-    menuBar()->addMenu(QStringLiteral("Menu"));
-    menuBar()->addMenu(QStringLiteral("Skins"));
-    menuBar()->addAction(QStringLiteral("A propos..."));
-
     // The window's navy shows around the controls; the menu bar keeps the system's colours.
     auto* client = new QWidget(this);
     QPalette navy = client->palette();
@@ -109,12 +131,15 @@ void TForm1::createControls() {
 // program stays usable (a read-only folder, a broken "Default" skin).
 void TForm1::FormCreate() {
     using framework::Guard;
+    Guard([this] { createTrayIcon(); });
+    Guard([this] { MagnetEvent = MagnetEventKind::LeftDown; });
     Guard([this] {
         setWindowFlag(Qt::FramelessWindowHint, true);
-        resize(kOuterWidth, kOuterHeight);
+        resize(kFramelessSize);
         // Centred on the desktop at its first showing.
         if (const QScreen* screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - QPoint(kOuterWidth / 2, kOuterHeight / 2));
+            move(screen->availableGeometry().center() -
+                 QPoint(kFramelessSize.width() / 2, kFramelessSize.height() / 2));
     });
     Guard([this] { m_game.random.SeedRandom(m_env.now()); });
     Guard([this] { m_skin.SkinDir = m_env.programDir() + QStringLiteral("Default/"); });
@@ -126,6 +151,79 @@ void TForm1::FormCreate() {
 
 void TForm1::FormDestroy() {
     m_skin.FreeSkin();
+    if (TrayIcon)
+        TrayIcon->hide();
+}
+
+QAction* TForm1::command(QMenu* menu, const QString& caption, void (TForm1::*handler)(),
+                         const QKeySequence& shortcut) {
+    QAction* action = menu->addAction(caption);
+    action->setShortcut(shortcut);
+    connect(action, &QAction::triggered, this,
+            [this, handler] { framework::Guard([this, handler] { (this->*handler)(); }); });
+    return action;
+}
+
+// The check marks toggle before their handlers run, as a click on the item does.
+void TForm1::createActions() {
+    Menu = new QMenu(QStringLiteral("Menu"), this);
+    New = command(Menu, QStringLiteral("Recommencer"), &TForm1::NewClick, QKeySequence("Ctrl+N"));
+    Menu->addSeparator();
+    Perso = command(Menu, QStringLiteral("Bombes"), &TForm1::PersoClick, QKeySequence("Ctrl+B"));
+    Son = command(Menu, QStringLiteral("Son"), &TForm1::SonClick);
+    Son->setCheckable(true);
+    Son->setChecked(true);
+    Menu->addSeparator();
+    Mini = command(Menu, QStringLiteral("&Minimiser"), &TForm1::MiniClick, QKeySequence("F2"));
+    Aff = command(Menu, QStringLiteral("Afficher titre"), &TForm1::AffClick, QKeySequence("F3"));
+    Aff->setCheckable(true);
+    Magn = command(Menu, QStringLiteral("Magnétiz"), &TForm1::MagnClick, QKeySequence("F4"));
+    Magn->setCheckable(true);
+    Menu->addSeparator();
+    Scores = Menu->addAction(QStringLiteral("Montrer Scores"));
+    Eff = Menu->addAction(QStringLiteral("Effacer Scores"));
+    Menu->addSeparator();
+    Quit = command(Menu, QStringLiteral("Quitter"), &TForm1::QuitClick, QKeySequence("Ctrl+Q"));
+
+    Peaux = new QMenu(QStringLiteral("Skins"), this);
+
+    PM1 = new QMenu(this);
+    Mini2 = command(PM1, QStringLiteral("Minimiser"), &TForm1::MiniClick);
+    New2 = command(PM1, QStringLiteral("Recommencer"), &TForm1::NewClick);
+    Hide = command(PM1, QStringLiteral("Cacher"), &TForm1::HideClick);
+    Aff2 = command(PM1, QStringLiteral("Afficher"), &TForm1::Aff2Click);
+    PM1->addSeparator();
+    About2 = PM1->addAction(QStringLiteral("A Propos"));
+    Quit2 = command(PM1, QStringLiteral("Quitter"), &TForm1::QuitClick);
+    PM1->setDefaultAction(Hide);
+}
+
+void TForm1::createMenus() {
+    menuBar()->setFixedHeight(kMenuHeight);
+    menuBar()->addMenu(Menu);
+    menuBar()->addMenu(Peaux);
+    // Runs straight from the bar, without a submenu.
+    About = menuBar()->addAction(QStringLiteral("A propos..."));
+    // The window's shortcuts live on the window, so they answer while the menus are closed.
+    addActions(Menu->actions());
+}
+
+void TForm1::createTrayIcon() {
+    TrayIcon = new QSystemTrayIcon(ProgramIcon(), this);
+    TrayIcon->setToolTip(QStringLiteral("Kestrimo!"));
+    connect(TrayIcon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Context)
+                    TrayRightPress();
+                else if (reason == QSystemTrayIcon::Trigger)
+                    TrayLeftPress();
+            });
+    // Where no tray exists the program runs without one.
+    TrayIcon->show();
+}
+
+void TForm1::NewClick() {
+    LoadGame(framework::StrToInt(m_game.MineCountText));
 }
 
 void TForm1::JeuClick() {
@@ -133,6 +231,122 @@ void TForm1::JeuClick() {
     Jeu->setCaption(QStringLiteral("J"));
     Jeu2->setCaption(QStringLiteral("J"));
     LoadGame(framework::StrToInt(m_game.MineCountText));
+}
+
+void TForm1::PersoClick() {
+    const QString current = QString::fromStdString(m_game.MineCountText);
+    QInputDialog prompt(this);
+    prompt.setWindowTitle(QStringLiteral("Personalisation"));
+    prompt.setLabelText(QStringLiteral("Nombre de bombes"));
+    prompt.setTextValue(current);
+    prompt.setOkButtonText(QStringLiteral("OK"));
+    prompt.setCancelButtonText(QStringLiteral("Annuler"));
+    if (auto* edit = prompt.findChild<QLineEdit*>()) {
+        edit->setMaxLength(255);
+        edit->selectAll();
+    }
+    prompt.adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        prompt.move(screen->availableGeometry().center() - prompt.rect().center());
+    const QString reply = prompt.exec() == QDialog::Accepted ? prompt.textValue() : current;
+
+    // Longer replies, and negative ones, give the standard count. A reply that is no number
+    // raises the conversion error before anything is stored, so the game in progress goes on.
+    const std::string text = reply.toStdString();
+    std::int32_t count = reply.size() > 2 ? -1 : framework::StrToInt(text);
+    if (count < 0) {
+        m_game.MineCountText = "10";
+        LoadGame(10);
+        return;
+    }
+    m_game.MineCountText = text;
+    LoadGame(count);
+}
+
+void TForm1::SonClick() {
+    m_skin.SoundOn = Son->isChecked();
+}
+
+void TForm1::MiniClick() {
+    showMinimized();
+}
+
+void TForm1::AffClick() {
+    const bool titled = Aff->isChecked();
+    const QPoint outerTopLeft = frameGeometry().topLeft();
+    setWindowFlag(Qt::FramelessWindowHint, !titled);
+    show();
+    applyOuterGeometry(outerTopLeft, titled ? kTitledSize : kFramelessSize, 40);
+}
+
+// The window manager reparents a window whose frame changes, and moves it while it does.
+// Once its frame extents are known, size the window to its outer size and put the outer
+// top-left corner back; then once more after the window manager has settled.
+void TForm1::applyOuterGeometry(QPoint outerTopLeft, QSize outerSize, int attemptsLeft) {
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const bool titled = !(windowFlags() & Qt::FramelessWindowHint);
+    if (titled && frame.isNull() && attemptsLeft > 0) {
+        QTimer::singleShot(
+            25, this, [=, this] { applyOuterGeometry(outerTopLeft, outerSize, attemptsLeft - 1); });
+        return;
+    }
+    resize(outerSize.shrunkBy(frame));
+    move(outerTopLeft);
+    if (attemptsLeft >= 0)
+        QTimer::singleShot(150, this,
+                           [=, this] { applyOuterGeometry(outerTopLeft, outerSize, -1); });
+}
+
+void TForm1::MagnClick() {
+    // The magnet's state is its check mark; MagnetEvent keeps its value across switches.
+}
+
+void TForm1::QuitClick() {
+    QCoreApplication::quit();
+}
+
+void TForm1::showMainWindow() {
+    if (windowState() & Qt::WindowMinimized)
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    framework::ResetInitialStateToNormal(windowHandle());
+    show();
+    raise();
+    activateWindow();
+}
+
+void TForm1::HideClick() {
+    hide();
+    PM1->setDefaultAction(Aff2);
+}
+
+void TForm1::Aff2Click() {
+    showMainWindow();
+    PM1->setDefaultAction(Hide);
+}
+
+void TForm1::TrayRightPress() {
+    const QPoint at = QCursor::pos();
+    raise();
+    activateWindow();
+    PM1->popup(at);
+}
+
+void TForm1::TrayLeftPress() {
+    showMainWindow();
+}
+
+void TForm1::Label1DblClick() {
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, m_fontDialogFont, this);
+    if (!ok)
+        return;
+    m_fontDialogFont = chosen;
+    Label1->setFont(chosen);
+    // The dialog offers no colour: its colour is always the window-text colour.
+    QPalette p = Label1->palette();
+    p.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
+    Label1->setPalette(p);
+    Label1->adjustSize();
 }
 
 void TForm1::Image1MouseDown(game::MouseButton button, int x, int y) {
@@ -143,26 +357,120 @@ void TForm1::T1Timer() {
     framework::Guard([this] { m_game.T1Timer(); });
 }
 
+// Dragging: a press on a drag surface hands the window to the window manager's own move
+// (or moves it by hand where there is none). With the magnet on, every other drag ends with
+// the window following the pointer, no button held, until the next click.
+void TForm1::FormMouseDown(QWidget* surface, QMouseEvent* event) {
+    m_dragSurface = surface;
+    m_manualDrag = !windowHandle() || !windowHandle()->startSystemMove();
+    if (m_manualDrag) {
+        m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+        surface->grabMouse();
+    }
+}
+
+void TForm1::dragEnded() {
+    if (m_manualDrag)
+        m_dragSurface->releaseMouse();
+    m_dragSurface = nullptr;
+    m_manualDrag = false;
+    if (!Magn->isChecked())
+        return;
+    MagnetEvent = MagnetEvent == MagnetEventKind::LeftDown ? MagnetEventKind::LeftUp
+                                                           : MagnetEventKind::LeftDown;
+    if (MagnetEvent == MagnetEventKind::LeftDown) {
+        m_follow = true;
+        m_followPressed = false;
+        m_dragOffset = QCursor::pos() - frameGeometry().topLeft();
+        centralWidget()->setMouseTracking(true);
+        centralWidget()->grabMouse();
+    }
+}
+
+bool TForm1::followEvent(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        move(QCursor::pos() - m_dragOffset);
+        return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            m_followPressed = true;
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton || !m_followPressed)
+            return true;
+        m_follow = false;
+        centralWidget()->releaseMouse();
+        centralWidget()->setMouseTracking(false);
+        // The click ends the magnet's own drag, which ends like any other.
+        if (Magn->isChecked())
+            MagnetEvent = MagnetEvent == MagnetEventKind::LeftDown ? MagnetEventKind::LeftUp
+                                                                   : MagnetEventKind::LeftDown;
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
-        return false;
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != this || QApplication::activeModalWidget())
+    if (!widget || widget->window() != this)
         return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Escape) {
-        close();
-        return true;
+    if (m_follow)
+        return followEvent(event);
+
+    const bool dragSurface =
+        widget == centralWidget() || widget == Panel1 || widget == Panel3 || widget == Label1;
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        if (QApplication::activeModalWidget())
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape) {
+            close();
+            return true;
+        }
+        const auto mods =
+            key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == 0) {
+            // Enter clicks the face that has the focus, or else Jeu, once.
+            (QApplication::focusWidget() == Jeu2 ? Jeu2 : Jeu)->click();
+            return true;
+        }
+        return false;
     }
-    const Qt::KeyboardModifiers mods =
-        key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
-        // Enter clicks the face that has the focus, or else Jeu, once.
-        FaceButton* face = QApplication::focusWidget() == Jeu2 ? Jeu2 : Jeu;
-        face->click();
+    case QEvent::MouseButtonDblClick:
+        if (widget == Label1) {
+            framework::Guard([this] { Label1DblClick(); });
+            return true;
+        }
+        [[fallthrough]];
+    case QEvent::MouseButtonPress:
+        if (!dragSurface)
+            return false;
+        FormMouseDown(widget, static_cast<QMouseEvent*>(event));
         return true;
+    case QEvent::MouseMove:
+        if (!m_manualDrag || widget != m_dragSurface)
+            return false;
+        move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - m_dragOffset);
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (!m_dragSurface || widget != m_dragSurface)
+            return false;
+        dragEnded();
+        return true;
+    default:
+        return false;
     }
-    return false;
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // Closing the main window ends the program, whatever other window is open or hidden.
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        QCoreApplication::quit();
 }
 
 // --- Outputs of the game ------------------------------------------------------------------------

@@ -3,7 +3,9 @@
 #include "game/game.h"
 #include "skins/skinset.h"
 
+#include <QFont>
 #include <QMainWindow>
+#include <QPoint>
 #include <QTimer>
 
 #include <chrono>
@@ -12,7 +14,11 @@
 class BevelPanel;
 class BoardView;
 class FaceButton;
+class QAction;
 class QLabel;
+class QMenu;
+class QMouseEvent;
+class QSystemTrayIcon;
 
 // What the main window takes from the world; tests replace these.
 struct Environment {
@@ -21,7 +27,7 @@ struct Environment {
     std::function<std::chrono::system_clock::time_point()> now = std::chrono::system_clock::now;
 };
 
-// The main window Form1: the clock, the two faces and the board, and every command.
+// The main window Form1: the clock, the two faces and the board, the menus and every command.
 // The game's effects arrive through the outputs interface it implements.
 class TForm1 : public QMainWindow, private game::GameOutputs {
     Q_OBJECT
@@ -31,6 +37,7 @@ public:
 
     game::Game& game() { return m_game; }
     skins::SkinSet& skin() { return m_skin; }
+
     BoardView* Image1 = nullptr;
     BevelPanel* Panel1 = nullptr;
     BevelPanel* Panel2 = nullptr;
@@ -40,18 +47,71 @@ public:
     FaceButton* Jeu2 = nullptr;
     QTimer T1;
 
+    QMenu* Menu = nullptr;
+    QMenu* Peaux = nullptr;
+    QAction* About = nullptr;
+    QAction* New = nullptr;
+    QAction* Perso = nullptr;
+    QAction* Son = nullptr;
+    QAction* Mini = nullptr;
+    QAction* Aff = nullptr;
+    QAction* Magn = nullptr;
+    QAction* Scores = nullptr;
+    QAction* Eff = nullptr;
+    QAction* Quit = nullptr;
+
+    QMenu* PM1 = nullptr;
+    QAction* Mini2 = nullptr;
+    QAction* New2 = nullptr;
+    QAction* Hide = nullptr;
+    QAction* Aff2 = nullptr;
+    QAction* About2 = nullptr;
+    QAction* Quit2 = nullptr;
+    QSystemTrayIcon* TrayIcon = nullptr;
+
+    // The left-button event the magnet synthesises next alternates between these two.
+    enum class MagnetEventKind { LeftDown, LeftUp };
+    MagnetEventKind MagnetEvent = MagnetEventKind::LeftDown;
+    bool followingPointer() const { return m_follow; }
+
     void LoadGame(std::int32_t count) { m_game.LoadGame(count); }
+
+    // Commands.
+    void NewClick();
     void JeuClick();
+    void PersoClick();
+    void SonClick();
+    void MiniClick();
+    void AffClick();
+    void MagnClick();
+    void QuitClick();
+    void HideClick();
+    void Aff2Click();
+    void Label1DblClick();
+    // The tray icon: a right press opens PM1 at the pointer, a left press shows the window.
+    void TrayRightPress();
+    void TrayLeftPress();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void createControls();
+    void createActions();
+    void createMenus();
+    void createTrayIcon();
     void FormCreate();
     void FormDestroy();
     void Image1MouseDown(game::MouseButton button, int x, int y);
     void T1Timer();
+    void FormMouseDown(QWidget* surface, QMouseEvent* event);
+    void dragEnded();
+    bool followEvent(QEvent* event);
+    void showMainWindow();
+    void applyOuterGeometry(QPoint outerTopLeft, QSize outerSize, int attemptsLeft);
+    QAction* command(QMenu* menu, const QString& caption, void (TForm1::*handler)(),
+                     const QKeySequence& shortcut = {});
 
     // game::GameOutputs
     void drawTile(game::Tile tile, int column, int row) override;
@@ -67,4 +127,10 @@ private:
     std::unique_ptr<skins::SoundOutput> m_systemSound;
     skins::SkinSet m_skin;
     game::Game m_game;
+    QFont m_fontDialogFont; // FD starts from its own last choice, not from the clock's font
+    QWidget* m_dragSurface = nullptr;
+    bool m_manualDrag = false;
+    QPoint m_dragOffset;
+    bool m_follow = false;
+    bool m_followPressed = false;
 };

@@ -1,0 +1,652 @@
+// Draws the shipped skins' tiles, synthesises their sounds, and makes the alert sound and the
+// program's icon. Only basic floating-point operations and our own sine and exponential are used
+// (no libm), so the same source gives the same bytes everywhere and the committed files can be
+// checked against it.
+//
+// Usage: kestrimo_skingen <assets folder>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kTile = 20;
+constexpr int kRate = 22050;
+// Qt 6.4 cuts the last ~120 ms of every sound, so each one ends in this much silence.
+constexpr int kTailSamples = kRate / 5;
+
+struct Rgb {
+    std::uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+// Everything a skin's tiles depend on: a new skin is a new Look and one line in kSkins.
+struct Look {
+    Rgb face;   // covered cell
+    Rgb light;  // covered cell's bevel, top and left
+    Rgb shadow; // covered cell's bevel, bottom and right
+    Rgb open;   // uncovered cell
+    Rgb grid;   // uncovered cell's line on top and left
+    std::array<Rgb, 8> digits;
+    Rgb mine;
+    Rgb shine; // highlight on the mine
+    Rgb cloth; // the flag
+    Rgb pole;  // the flag's pole and base
+};
+
+constexpr Look kClassic{
+    .face = {192, 192, 192},
+    .light = {255, 255, 255},
+    .shadow = {128, 128, 128},
+    .open = {192, 192, 192},
+    .grid = {128, 128, 128},
+    .digits = {{{0, 0, 255},
+                {0, 128, 0},
+                {255, 0, 0},
+                {0, 0, 128},
+                {128, 0, 0},
+                {0, 128, 128},
+                {0, 0, 0},
+                {128, 128, 128}}},
+    .mine = {0, 0, 0},
+    .shine = {255, 255, 255},
+    .cloth = {255, 0, 0},
+    .pole = {0, 0, 0},
+};
+
+struct Skin {
+    std::string_view name;
+    const Look& look;
+};
+
+const std::array kSkins{Skin{"Default", kClassic}};
+
+// The 16 colours of the icon's palette, in the usual VGA order.
+constexpr std::array<Rgb, 16> kVga{{{0, 0, 0},
+                                    {128, 0, 0},
+                                    {0, 128, 0},
+                                    {128, 128, 0},
+                                    {0, 0, 128},
+                                    {128, 0, 128},
+                                    {0, 128, 128},
+                                    {192, 192, 192},
+                                    {128, 128, 128},
+                                    {255, 0, 0},
+                                    {0, 255, 0},
+                                    {255, 255, 0},
+                                    {0, 0, 255},
+                                    {255, 0, 255},
+                                    {0, 255, 255},
+                                    {255, 255, 255}}};
+
+// ---- Pictures ----
+
+class Canvas {
+public:
+    Canvas(int width, int height, Rgb fill)
+        : m_width(width), m_height(height),
+          m_pixels(static_cast<std::size_t>(width * height), fill) {}
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    Rgb at(int x, int y) const { return m_pixels[static_cast<std::size_t>(y * m_width + x)]; }
+
+    void set(int x, int y, Rgb colour) {
+        if (x >= 0 && y >= 0 && x < m_width && y < m_height)
+            m_pixels[static_cast<std::size_t>(y * m_width + x)] = colour;
+    }
+
+    void fill(int x, int y, int w, int h, Rgb colour) {
+        for (int j = y; j < y + h; ++j)
+            for (int i = x; i < x + w; ++i)
+                set(i, j, colour);
+    }
+
+    // Draws a pattern whose characters pick colours from `inks` by position in `keys`;
+    // any other character (".") leaves the pixel alone.
+    void stamp(int x, int y, std::span<const std::string_view> rows, std::string_view keys,
+               std::span<const Rgb> inks) {
+        for (int j = 0; j < static_cast<int>(rows.size()); ++j)
+            for (int i = 0; i < static_cast<int>(rows[j].size()); ++i)
+                if (auto k = keys.find(rows[j][i]); k != std::string_view::npos)
+                    set(x + i, y + j, inks[k]);
+    }
+
+private:
+    int m_width;
+    int m_height;
+    std::vector<Rgb> m_pixels;
+};
+
+// A raised cell: the bevel's two colours meet on the diagonals of the top-right and
+// bottom-left corners, as on a pressed-out button.
+void drawRaised(Canvas& c, const Look& look, int bevel) {
+    const int w = c.width(), h = c.height();
+    c.fill(0, 0, w, h, look.face);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool lit = (y < bevel && x < w - 1 - y) || (x < bevel && y < h - 1 - x);
+            const bool dark = y >= h - bevel || x >= w - bevel;
+            if (lit)
+                c.set(x, y, look.light);
+            else if (dark)
+                c.set(x, y, look.shadow);
+        }
+}
+
+// An uncovered cell: flat, with the grid line on its top and left so that a board of them
+// shows one line between neighbours.
+void drawOpen(Canvas& c, const Look& look) {
+    c.fill(0, 0, c.width(), c.height(), look.open);
+    c.fill(0, 0, c.width(), 1, look.grid);
+    c.fill(0, 0, 1, c.height(), look.grid);
+}
+
+// Digits 1-8 on a 10 x 12 grid: 3-px stems and 2-px bars, so they stay bold at 20 px.
+constexpr int kGlyphWidth = 10;
+constexpr int kGlyphHeight = 12;
+using Glyph = std::array<std::string_view, kGlyphHeight>;
+constexpr std::array<Glyph, 8> kDigits{{
+    {"....###...", //
+     "...####...", //
+     "..#####...", //
+     ".######...", //
+     "....###...", //
+     "....###...", //
+     "....###...", //
+     "....###...", //
+     "....###...", //
+     "....###...", //
+     ".#########", //
+     ".#########"},
+    {"..######..", //
+     ".########.", //
+     "###....###", //
+     ".......###", //
+     "......###.", //
+     "....####..", //
+     "..####....", //
+     ".###......", //
+     "###.......", //
+     "###.......", //
+     "##########", //
+     "##########"},
+    {"#########.", //
+     "##########", //
+     ".......###", //
+     ".......###", //
+     ".......###", //
+     "..#######.", //
+     "..#######.", //
+     ".......###", //
+     ".......###", //
+     ".......###", //
+     "##########", //
+     "#########."},
+    {"...###....", //
+     "...###....", //
+     "..###.....", //
+     "..###.....", //
+     ".###..###.", //
+     ".###..###.", //
+     "###...###.", //
+     "##########", //
+     "##########", //
+     "......###.", //
+     "......###.", //
+     "......###."},
+    {"##########", //
+     "##########", //
+     "###.......", //
+     "###.......", //
+     "#########.", //
+     "##########", //
+     ".......###", //
+     ".......###", //
+     ".......###", //
+     "###....###", //
+     "##########", //
+     ".########."},
+    {"..#######.", //
+     ".########.", //
+     "###.......", //
+     "###.......", //
+     "#########.", //
+     "##########", //
+     "###....###", //
+     "###....###", //
+     "###....###", //
+     "###....###", //
+     "##########", //
+     ".########."},
+    {"##########", //
+     "##########", //
+     ".......###", //
+     "......###.", //
+     "......###.", //
+     ".....###..", //
+     ".....###..", //
+     "....###...", //
+     "....###...", //
+     "...###....", //
+     "...###....", //
+     "...###...."},
+    {".########.", //
+     "##########", //
+     "###....###", //
+     "###....###", //
+     "###....###", //
+     ".########.", //
+     ".########.", //
+     "###....###", //
+     "###....###", //
+     "###....###", //
+     "##########", //
+     ".########."},
+}};
+
+void drawDigit(Canvas& c, const Look& look, int n) {
+    const Rgb ink = look.digits[static_cast<std::size_t>(n - 1)];
+    // Centred in the part of the cell right of and below the grid line.
+    const int x = 1 + (c.width() - 1 - kGlyphWidth + 1) / 2;
+    const int y = 1 + (c.height() - 1 - kGlyphHeight) / 2;
+    c.stamp(x, y, kDigits[static_cast<std::size_t>(n - 1)], "#", std::span(&ink, 1));
+}
+
+// A mine in continuous coordinates, pixel (x, y) covering [x, x + 1) x [y, y + 1): a disc,
+// spikes along the axes and the diagonals, and a square highlight up and to the left.
+struct MineShape {
+    double cx, cy;    // centre
+    double body;      // disc radius
+    double spike;     // axis spikes reach this far
+    double diagonal;  // diagonal spikes reach this far
+    double halfWidth; // half the spikes' width
+    int shineX, shineY, shineSize;
+};
+
+void drawMine(Canvas& c, const Look& look, const MineShape& m) {
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x) {
+            const double dx = x + 0.5 - m.cx, dy = y + 0.5 - m.cy;
+            const double ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
+            const double r2 = dx * dx + dy * dy;
+            const bool inBody = r2 <= m.body * m.body;
+            const bool onAxis =
+                (ax <= m.halfWidth && ay <= m.spike) || (ay <= m.halfWidth && ax <= m.spike);
+            const double off = ax > ay ? ax - ay : ay - ax;
+            const bool onDiagonal = off <= 2 * m.halfWidth - 1 && r2 <= m.diagonal * m.diagonal;
+            if (inBody || onAxis || onDiagonal)
+                c.set(x, y, look.mine);
+        }
+    c.fill(m.shineX, m.shineY, m.shineSize, m.shineSize, look.shine);
+}
+
+// The flag: cloth left of the pole, pole standing on a two-step base. 'R' cloth, 'K' pole.
+constexpr std::array<std::string_view, 13> kFlag{
+    ".....RRK....", //
+    "...RRRRK....", //
+    ".RRRRRRK....", //
+    "RRRRRRRK....", //
+    ".RRRRRRK....", //
+    "...RRRRK....", //
+    ".....RRK....", //
+    ".......K....", //
+    ".......K....", //
+    ".......K....", //
+    ".....KKKKK..", //
+    "...KKKKKKKKK", //
+    "...KKKKKKKKK", //
+};
+
+Canvas tile(const Look& look, std::string_view name) {
+    Canvas c(kTile, kTile, look.open);
+    if (name == "Cases" || name == "Flags")
+        drawRaised(c, look, 2);
+    else
+        drawOpen(c, look);
+    if (name.starts_with("Mine") && name != "Mine0")
+        drawDigit(c, look, name[4] - '0');
+    if (name == "Bombs")
+        drawMine(c, look, {10.5, 10.5, 4.6, 7.5, 5.7, 0.5, 8, 8, 2});
+    if (name == "Flags") {
+        const std::array inks{look.cloth, look.pole};
+        c.stamp(4, 3, kFlag, "RK", inks);
+    }
+    return c;
+}
+
+// The icon: a mine on a raised tile, twice the tile's scale. Drawn in VGA colours only.
+Canvas icon() {
+    constexpr Look vga{
+        .face = kVga[7],
+        .light = kVga[15],
+        .shadow = kVga[8],
+        .open = kVga[7],
+        .grid = kVga[8],
+        .digits = {},
+        .mine = kVga[0],
+        .shine = kVga[15],
+        .cloth = kVga[9],
+        .pole = kVga[0],
+    };
+    Canvas c(32, 32, vga.face);
+    drawRaised(c, vga, 3);
+    drawMine(c, vga, {16.0, 16.0, 7.6, 12.0, 10.0, 1.0, 11, 11, 3});
+    return c;
+}
+
+// ---- Files ----
+
+class Bytes {
+public:
+    void u8(unsigned v) { m_data.push_back(static_cast<char>(v & 0xFF)); }
+    void u16(unsigned v) {
+        u8(v);
+        u8(v >> 8);
+    }
+    void u32(std::uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    }
+    void text(std::string_view s) { m_data.append(s); }
+    std::size_t size() const { return m_data.size(); }
+    const std::string& data() const { return m_data; }
+
+private:
+    std::string m_data;
+};
+
+// BITMAPFILEHEADER + BITMAPINFOHEADER (40 bytes), bottom-up, uncompressed.
+void bmpHeaders(Bytes& b, int width, int height, int bits, std::uint32_t paletteSize,
+                std::uint32_t rowBytes) {
+    const std::uint32_t offset = 14 + 40 + paletteSize * 4;
+    const std::uint32_t imageSize = rowBytes * static_cast<std::uint32_t>(height);
+    b.text("BM");
+    b.u32(offset + imageSize);
+    b.u32(0);
+    b.u32(offset);
+    b.u32(40);
+    b.u32(static_cast<std::uint32_t>(width));
+    b.u32(static_cast<std::uint32_t>(height));
+    b.u16(1);
+    b.u16(static_cast<unsigned>(bits));
+    b.u32(0); // BI_RGB
+    b.u32(imageSize);
+    b.u32(2835); // 72 dpi
+    b.u32(2835);
+    b.u32(paletteSize);
+    b.u32(0);
+}
+
+std::string bmp24(const Canvas& c) {
+    const auto rowBytes = static_cast<std::uint32_t>((c.width() * 3 + 3) / 4 * 4);
+    Bytes b;
+    bmpHeaders(b, c.width(), c.height(), 24, 0, rowBytes);
+    for (int y = c.height() - 1; y >= 0; --y) {
+        for (int x = 0; x < c.width(); ++x) {
+            const Rgb p = c.at(x, y);
+            b.u8(p.b);
+            b.u8(p.g);
+            b.u8(p.r);
+        }
+        for (auto i = static_cast<std::uint32_t>(c.width() * 3); i < rowBytes; ++i)
+            b.u8(0);
+    }
+    return b.data();
+}
+
+unsigned vgaIndex(Rgb colour) {
+    for (unsigned i = 0; i < kVga.size(); ++i)
+        if (kVga[i] == colour)
+            return i;
+    throw std::runtime_error("the icon uses a colour outside its palette");
+}
+
+std::string bmp4(const Canvas& c) {
+    const auto rowBytes = static_cast<std::uint32_t>((c.width() * 4 + 31) / 32 * 4);
+    Bytes b;
+    bmpHeaders(b, c.width(), c.height(), 4, 16, rowBytes);
+    for (const Rgb& p : kVga) {
+        b.u8(p.b);
+        b.u8(p.g);
+        b.u8(p.r);
+        b.u8(0);
+    }
+    for (int y = c.height() - 1; y >= 0; --y) {
+        std::uint32_t written = 0;
+        for (int x = 0; x < c.width(); x += 2, ++written) {
+            const unsigned right = x + 1 < c.width() ? vgaIndex(c.at(x + 1, y)) : 0;
+            b.u8(vgaIndex(c.at(x, y)) << 4 | right);
+        }
+        for (; written < rowBytes; ++written)
+            b.u8(0);
+    }
+    return b.data();
+}
+
+// Canonical 44-byte header: RIFF, "fmt " (16 bytes, PCM), "data".
+std::string wav(const std::vector<std::int16_t>& samples) {
+    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+    Bytes b;
+    b.text("RIFF");
+    b.u32(36 + dataBytes);
+    b.text("WAVE");
+    b.text("fmt ");
+    b.u32(16);
+    b.u16(1); // PCM
+    b.u16(1); // mono
+    b.u32(kRate);
+    b.u32(kRate * 2);
+    b.u16(2);
+    b.u16(16);
+    b.text("data");
+    b.u32(dataBytes);
+    for (std::int16_t s : samples)
+        b.u16(static_cast<std::uint16_t>(s));
+    return b.data();
+}
+
+void write(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+// ---- Sounds ----
+
+constexpr double kPi = 3.14159265358979323846;
+
+// floor() for the small values used here.
+double floorOf(double x) {
+    const auto i = static_cast<long long>(x);
+    return static_cast<double>(x < static_cast<double>(i) ? i - 1 : i);
+}
+
+// Taylor series to x^11 after reducing to [-pi/2, pi/2]: error below 1e-7, far under one
+// 16-bit step.
+double sine(double x) {
+    x -= 2 * kPi * floorOf((x + kPi) / (2 * kPi));
+    if (x > kPi / 2)
+        x = kPi - x;
+    else if (x < -kPi / 2)
+        x = -kPi - x;
+    const double x2 = x * x;
+    return x * (1 - x2 / 6 * (1 - x2 / 20 * (1 - x2 / 42 * (1 - x2 / 72 * (1 - x2 / 110)))));
+}
+
+// e^x for x <= 0: halve until small, Taylor series, square back.
+double expOf(double x) {
+    int halvings = 0;
+    while (x < -0.5) {
+        x /= 2;
+        ++halvings;
+    }
+    double term = 1, sum = 1;
+    for (int n = 1; n < 14; ++n) {
+        term *= x / n;
+        sum += term;
+    }
+    while (halvings-- > 0)
+        sum *= sum;
+    return sum;
+}
+
+// Raised-cosine ramp from 0 at t = 0 to 1 at t = length, so sounds start and stop without a click.
+double ramp(double t, double length) {
+    if (t <= 0)
+        return 0;
+    if (t >= length)
+        return 1;
+    return 0.5 - 0.5 * sine(kPi * t / length + kPi / 2);
+}
+
+double fades(double t, double length, double in, double out) {
+    return ramp(t, in) * ramp(length - t, out);
+}
+
+// Deterministic white noise in [-1, 1).
+class Noise {
+public:
+    double next() {
+        m_state = m_state * 1664525u + 1013904223u;
+        return static_cast<double>(m_state >> 8) / 8388608.0 - 1.0;
+    }
+
+private:
+    std::uint32_t m_state = 12345u;
+};
+
+// Scales to the given peak, rounds, and appends the silent tail.
+std::vector<std::int16_t> pcm(const std::vector<double>& wave, double peak) {
+    double top = 0;
+    for (double v : wave)
+        top = v < 0 ? (-v > top ? -v : top) : (v > top ? v : top);
+    const double scale = top > 0 ? peak * 32767.0 / top : 0;
+    std::vector<std::int16_t> out;
+    out.reserve(wave.size() + kTailSamples);
+    for (double v : wave)
+        out.push_back(static_cast<std::int16_t>(floorOf(v * scale + 0.5)));
+    out.insert(out.end(), kTailSamples, 0);
+    return out;
+}
+
+std::vector<double> blank(double seconds) {
+    return std::vector<double>(static_cast<std::size_t>(seconds * kRate));
+}
+
+// A dry wooden click: a fast-decaying 1.8 kHz tone with a breath of filtered noise.
+std::vector<std::int16_t> tick() {
+    auto w = blank(0.03);
+    Noise noise;
+    double lowpass = 0;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        lowpass += 0.35 * (noise.next() - lowpass);
+        const double body = sine(2 * kPi * 1800 * t) + 0.4 * sine(2 * kPi * 3100 * t);
+        w[i] = (body + 0.5 * lowpass) * expOf(-t / 0.006) * fades(t, 0.03, 0.001, 0.008);
+    }
+    return pcm(w, 0.55);
+}
+
+// A low boom: a tone sliding from 160 Hz down to 45 Hz over rumbling noise, dying away.
+std::vector<std::int16_t> boom() {
+    constexpr double length = 0.6;
+    auto w = blank(length);
+    Noise noise;
+    double lowpass = 0, phase = 0;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double frequency = 45 + 115 * expOf(-t / 0.12);
+        phase += 2 * kPi * frequency / kRate;
+        lowpass += 0.04 * (noise.next() - lowpass);
+        const double tone = sine(phase) + 0.3 * sine(2 * phase);
+        w[i] = (tone + 3.0 * lowpass) * expOf(-t / 0.22) * fades(t, length, 0.004, 0.08);
+    }
+    return pcm(w, 0.8);
+}
+
+// One bell-like note starting at `start`, added into w.
+void note(std::vector<double>& w, double start, double frequency, double decay, double gain) {
+    const auto first = static_cast<std::size_t>(start * kRate);
+    for (std::size_t i = first; i < w.size(); ++i) {
+        const double t = static_cast<double>(i - first) / kRate;
+        const double x = 2 * kPi * frequency * t;
+        const double tone = sine(x) + 0.25 * sine(2 * x) + 0.08 * sine(3 * x);
+        w[i] += gain * tone * expOf(-t / decay) * ramp(t, 0.004);
+    }
+}
+
+// A rising arpeggio: C5 E5 G5 C6, the last note held.
+std::vector<std::int16_t> fanfare() {
+    constexpr double length = 0.8;
+    auto w = blank(length);
+    note(w, 0.00, 523.25, 0.12, 1.0);
+    note(w, 0.11, 659.26, 0.12, 1.0);
+    note(w, 0.22, 783.99, 0.12, 1.0);
+    note(w, 0.33, 1046.50, 0.22, 1.0);
+    for (std::size_t i = 0; i < w.size(); ++i)
+        w[i] *= ramp(length - static_cast<double>(i) / kRate, 0.08);
+    return pcm(w, 0.6);
+}
+
+// A neutral "ding" with a slightly inharmonic partial, like a small bell.
+std::vector<std::int16_t> ding() {
+    constexpr double length = 0.15;
+    auto w = blank(length);
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double x = 2 * kPi * 1046.5 * t;
+        const double tone = sine(x) + 0.35 * sine(2.76 * x) + 0.15 * sine(5.4 * x);
+        w[i] = tone * expOf(-t / 0.06) * fades(t, length, 0.002, 0.03);
+    }
+    return pcm(w, 0.5);
+}
+
+// ---- Output ----
+
+constexpr std::array<std::string_view, 12> kTiles{"Mine1", "Mine2", "Mine3", "Mine4",
+                                                  "Mine5", "Mine6", "Mine7", "Mine8",
+                                                  "Mine0", "Cases", "Bombs", "Flags"};
+
+void writeSkin(const fs::path& folder, const Look& look) {
+    fs::create_directories(folder);
+    for (std::string_view name : kTiles)
+        write(folder / (std::string(name) + ".bmp"), bmp24(tile(look, name)));
+    write(folder / "tic.wav", wav(tick()));
+    write(folder / "DEAD.wav", wav(boom()));
+    write(folder / "GOOD.wav", wav(fanfare()));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: kestrimo_skingen <assets folder>\n";
+        return 2;
+    }
+    try {
+        const fs::path out = argv[1];
+        for (const Skin& skin : kSkins)
+            writeSkin(out / "skins" / skin.name, skin.look);
+        write(out / "alert.wav", wav(ding()));
+        fs::create_directories(out / "icons");
+        write(out / "icons" / "kestrimo.bmp", bmp4(icon()));
+    } catch (const std::exception& e) {
+        std::cerr << "kestrimo_skingen: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,253 @@
+// The shipped assets: every skin folder holds its fifteen files, well formed, and the generator
+// still remakes the committed files byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kAssets = KESTRIMO_ASSETS_DIR;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::uint32_t u16(const std::string& b, std::size_t at) {
+    return static_cast<std::uint8_t>(b[at]) | static_cast<std::uint8_t>(b[at + 1]) << 8;
+}
+
+std::uint32_t u32(const std::string& b, std::size_t at) {
+    return u16(b, at) | u16(b, at + 2) << 16;
+}
+
+// What is wrong with a BMP that should be an uncompressed bottom-up picture of the given size and
+// depth with a BITMAPINFOHEADER; empty when nothing is.
+std::string bitmapFault(const std::string& b, std::uint32_t width, std::uint32_t height,
+                        std::uint32_t bits) {
+    if (b.size() < 54 || b.compare(0, 2, "BM") != 0)
+        return "not a BMP";
+    const std::uint32_t palette = bits <= 8 ? 4u << bits : 0;
+    const std::uint32_t rowBytes = (width * bits + 31) / 32 * 4;
+    const std::uint32_t expected = 54 + palette + rowBytes * height;
+    if (u32(b, 14) != 40)
+        return "header is not BITMAPINFOHEADER";
+    if (u32(b, 18) != width || u32(b, 22) != height)
+        return "size " + std::to_string(u32(b, 18)) + " x " +
+               std::to_string(static_cast<std::int32_t>(u32(b, 22)));
+    if (u16(b, 26) != 1 || u16(b, 28) != bits)
+        return "depth " + std::to_string(u16(b, 28));
+    if (u32(b, 30) != 0)
+        return "compressed";
+    if (u32(b, 10) != 54 + palette)
+        return "pixel data offset " + std::to_string(u32(b, 10));
+    if (b.size() != expected || u32(b, 2) != expected)
+        return "file size " + std::to_string(b.size()) + ", header says " +
+               std::to_string(u32(b, 2)) + ", expected " + std::to_string(expected);
+    return {};
+}
+
+constexpr std::uint32_t kRate = 22050;
+constexpr std::size_t kTailSamples = kRate / 5; // Qt 6.4 cuts the last ~120 ms
+
+// What is wrong with a WAV that should be 16-bit mono PCM at 22050 Hz with a canonical header,
+// starting softly and ending in 200 ms of silence; empty when nothing is.
+std::string soundFault(const std::string& b) {
+    if (b.size() < 44 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 8, "WAVEfmt ") != 0 ||
+        b.compare(36, 4, "data") != 0)
+        return "not a canonical WAV header";
+    if (u32(b, 4) != b.size() - 8 || u32(b, 40) != b.size() - 44)
+        return "chunk sizes do not match the file size";
+    if (u32(b, 16) != 16 || u16(b, 20) != 1 || u16(b, 22) != 1 || u32(b, 24) != kRate ||
+        u32(b, 28) != kRate * 2 || u16(b, 32) != 2 || u16(b, 34) != 16)
+        return "not 16-bit mono PCM at 22050 Hz";
+    std::vector<int> samples;
+    for (std::size_t at = 44; at + 1 < b.size(); at += 2)
+        samples.push_back(static_cast<std::int16_t>(u16(b, at)));
+    std::size_t silent = 0;
+    while (silent < samples.size() && samples[samples.size() - 1 - silent] == 0)
+        ++silent;
+    if (silent < kTailSamples)
+        return "ends in only " + std::to_string(silent) + " silent samples";
+    if (silent == samples.size())
+        return "silent throughout";
+    if (std::abs(samples.front()) > 64)
+        return "starts with a click";
+    return {};
+}
+
+// Test helpers: minimal well-formed files, to be spoilt one way at a time.
+void put16(std::string& b, std::size_t at, unsigned v) {
+    b[at] = static_cast<char>(v & 0xFF);
+    b[at + 1] = static_cast<char>(v >> 8 & 0xFF);
+}
+
+void put32(std::string& b, std::size_t at, std::uint32_t v) {
+    put16(b, at, v & 0xFFFF);
+    put16(b, at + 2, v >> 16);
+}
+
+std::string goodTile() {
+    std::string b(54 + 60 * 20, '\0');
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(b, 2, static_cast<std::uint32_t>(b.size()));
+    put32(b, 10, 54);
+    put32(b, 14, 40);
+    put32(b, 18, 20);
+    put32(b, 22, 20);
+    put16(b, 26, 1);
+    put16(b, 28, 24);
+    return b;
+}
+
+std::string goodSound() {
+    std::string b(44, '\0');
+    b.replace(0, 4, "RIFF");
+    b.replace(8, 8, "WAVEfmt ");
+    b.replace(36, 4, "data");
+    put32(b, 16, 16);
+    put16(b, 20, 1);
+    put16(b, 22, 1);
+    put32(b, 24, kRate);
+    put32(b, 28, kRate * 2);
+    put16(b, 32, 2);
+    put16(b, 34, 16);
+    for (int i = 0; i < 100; ++i) {
+        b.push_back(static_cast<char>(i * 37 & 0xFF));
+        b.push_back(static_cast<char>(i & 0x3F));
+    }
+    b[44] = b[45] = '\0';
+    b.append(kTailSamples * 2, '\0');
+    put32(b, 4, static_cast<std::uint32_t>(b.size() - 8));
+    put32(b, 40, static_cast<std::uint32_t>(b.size() - 44));
+    return b;
+}
+
+struct Spoilt {
+    const char* what;
+    std::string bytes;
+};
+
+TEST(AssetChecks, AcceptWellFormedFiles) {
+    EXPECT_EQ(bitmapFault(goodTile(), 20, 20, 24), "");
+    EXPECT_EQ(soundFault(goodSound()), "");
+}
+
+TEST(AssetChecks, RejectSpoiltTiles) {
+    const auto spoil = [](auto change) {
+        std::string b = goodTile();
+        change(b);
+        return b;
+    };
+    const Spoilt cases[] = {
+        {"no signature", spoil([](std::string& b) { b[0] = 'X'; })},
+        {"cut short", spoil([](std::string& b) { b.resize(b.size() - 1); })},
+        {"OS/2 header", spoil([](std::string& b) { put32(b, 14, 12); })},
+        {"21 wide", spoil([](std::string& b) { put32(b, 18, 21); })},
+        {"top-down", spoil([](std::string& b) { put32(b, 22, static_cast<std::uint32_t>(-20)); })},
+        {"32-bit", spoil([](std::string& b) { put16(b, 28, 32); })},
+        {"RLE", spoil([](std::string& b) { put32(b, 30, 1); })},
+        {"size field", spoil([](std::string& b) { put32(b, 2, 1000); })},
+    };
+    for (const auto& c : cases)
+        EXPECT_NE(bitmapFault(c.bytes, 20, 20, 24), "") << c.what;
+}
+
+TEST(AssetChecks, RejectSpoiltSounds) {
+    const auto spoil = [](auto change) {
+        std::string b = goodSound();
+        change(b);
+        return b;
+    };
+    const Spoilt cases[] = {
+        {"no RIFF", spoil([](std::string& b) { b[0] = 'X'; })},
+        {"cut short", spoil([](std::string& b) { b.resize(b.size() - 2); })},
+        {"stereo", spoil([](std::string& b) { put16(b, 22, 2); })},
+        {"44100 Hz", spoil([](std::string& b) { put32(b, 24, 44100); })},
+        {"8-bit", spoil([](std::string& b) { put16(b, 34, 8); })},
+        {"float", spoil([](std::string& b) { put16(b, 20, 3); })},
+        {"tail one sample short",
+         spoil([](std::string& b) { b[b.size() - 2 * kTailSamples] = 1; })},
+        {"all silent", spoil([](std::string& b) { std::fill(b.begin() + 44, b.end(), '\0'); })},
+        {"click at the start", spoil([](std::string& b) { put16(b, 44, 20000); })},
+    };
+    for (const auto& c : cases)
+        EXPECT_NE(soundFault(c.bytes), "") << c.what;
+}
+
+// ---- The committed files ----
+
+std::vector<fs::path> skinFolders() {
+    std::vector<fs::path> folders;
+    for (const auto& entry : fs::directory_iterator(kAssets / "skins"))
+        if (entry.is_directory())
+            folders.push_back(entry.path());
+    return folders;
+}
+
+TEST(ShippedSkins, IncludeDefault) {
+    EXPECT_TRUE(fs::is_directory(kAssets / "skins" / "Default"));
+}
+
+class SkinFile : public testing::TestWithParam<const char*> {};
+
+TEST_P(SkinFile, IsWellFormedInEverySkin) {
+    const std::string name = GetParam();
+    for (const fs::path& folder : skinFolders()) {
+        const fs::path path = folder / name;
+        ASSERT_TRUE(fs::is_regular_file(path)) << path << " is missing";
+        const std::string bytes = readFile(path);
+        const std::string fault =
+            name.ends_with(".bmp") ? bitmapFault(bytes, 20, 20, 24) : soundFault(bytes);
+        EXPECT_EQ(fault, "") << path;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fifteen, SkinFile,
+                         testing::Values("Mine1.bmp", "Mine2.bmp", "Mine3.bmp", "Mine4.bmp",
+                                         "Mine5.bmp", "Mine6.bmp", "Mine7.bmp", "Mine8.bmp",
+                                         "Mine0.bmp", "Cases.bmp", "Bombs.bmp", "Flags.bmp",
+                                         "tic.wav", "DEAD.wav", "GOOD.wav"));
+
+TEST(ShippedAssets, AlertIsWellFormed) {
+    EXPECT_EQ(soundFault(readFile(kAssets / "alert.wav")), "");
+}
+
+TEST(ShippedAssets, IconIs32By32In16Colours) {
+    EXPECT_EQ(bitmapFault(readFile(kAssets / "icons" / "kestrimo.bmp"), 32, 32, 4), "");
+}
+
+TEST(ShippedAssets, GeneratorRemakesTheCommittedFiles) {
+    std::string pattern = (fs::path(testing::TempDir()) / "kestrimo-assets-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path out = pattern;
+    const std::string command = std::string("'") + KESTRIMO_SKINGEN + "' '" + out.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+    int compared = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(out)) {
+        if (!entry.is_regular_file())
+            continue;
+        const fs::path relative = fs::relative(entry.path(), out);
+        EXPECT_TRUE(readFile(entry.path()) == readFile(kAssets / relative))
+            << relative << " differs from what the generator makes; run regenerate_assets";
+        ++compared;
+    }
+    EXPECT_EQ(compared, 17); // fifteen skin files, the alert and the icon
+    fs::remove_all(out);
+}
+
+} // namespace

@@ -1,0 +1,28 @@
+#include "x11window.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace framework {
+
+void ResetInitialStateToNormal(QWindow* window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !window || !window->handle())
+        return;
+    Display* display = x11->display();
+    const auto id = static_cast<::Window>(window->winId());
+    XWMHints* hints = XGetWMHints(display, id);
+    if (!hints)
+        return;
+    if ((hints->flags & StateHint) && hints->initial_state != NormalState) {
+        hints->initial_state = NormalState;
+        XSetWMHints(display, id, hints);
+        XFlush(display);
+    }
+    XFree(hints);
+}
+
+} // namespace framework
