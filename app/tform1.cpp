@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QWindow>
@@ -36,16 +35,7 @@ const QSize kTitledSize(249, 337);
 constexpr int kMenuHeight = 22;
 
 QIcon ProgramIcon() {
-    QIcon icon(QStringLiteral(":/kestrimo/icons/kestrimo.bmp"));
-    if (!icon.isNull())
-        return icon;
-    QPixmap mine(32, 32);
-    mine.fill(QColor(0xC0, 0xC0, 0xC0));
-    QPainter painter(&mine);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(Qt::black);
-    painter.drawEllipse(QPoint(16, 16), 9, 9);
-    return QIcon(mine);
+    return QIcon(QStringLiteral(":/kestrimo/icons/kestrimo.bmp"));
 }
 
 skins::SoundOutput* SoundFor(const Environment& env,
@@ -61,6 +51,7 @@ skins::SoundOutput* SoundFor(const Environment& env,
 TForm1::TForm1(Environment environment)
     : m_env(std::move(environment)), m_skin(SoundFor(m_env, m_systemSound)), m_game(*this) {
     setWindowTitle(QStringLiteral("Kestrimo  OrvanelSoft   "));
+    setWindowIcon(ProgramIcon());
     setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);
     QFont font = this->font();
     font.setPixelSize(11);
@@ -102,6 +93,8 @@ void TForm1::createControls() {
 
     Panel2 = new BevelPanel(client, kAppWorkspace, Bevel::Raised, Bevel::Lowered, 2, false);
     Panel2->setGeometry(18, 70, 207, 207);
+    // The board's frame is no drag surface: a press on it must not reach the window below.
+    Panel2->setAttribute(Qt::WA_NoMousePropagation);
     Image1 = new BoardView(Panel2);
     Image1->move(3, 3);
     connect(Image1, &BoardView::pressed, this, &TForm1::Image1MouseDown);
@@ -390,7 +383,7 @@ void TForm1::dragEnded() {
 bool TForm1::followEvent(QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseMove:
-        move(QCursor::pos() - m_dragOffset);
+        move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - m_dragOffset);
         return true;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:

@@ -9,10 +9,12 @@
 namespace framework {
 
 void ResetInitialStateToNormal(QWindow* window) {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !window || !window->handle())
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !window || !window->handle())
         return;
-    Display* display = x11->display();
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    Display* display = x11 ? x11->display() : nullptr;
+    if (!display)
+        return;
     const auto id = static_cast<::Window>(window->winId());
     XWMHints* hints = XGetWMHints(display, id);
     if (!hints)

@@ -1,0 +1,284 @@
+#include "app/boardview.h"
+#include "app/tform1.h"
+#include "app/widgets.h"
+#include "support/dialogs.h"
+#include "support/skin_fixture.h"
+
+#include "framework/guard.h"
+
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+class CommandsTest : public QObject {
+    Q_OBJECT
+
+    ProgramFolder folder;
+    RecordingSound sound;
+    QStringList errors;
+    std::unique_ptr<TForm1> form;
+
+    int minesOnBoard() const {
+        int mines = 0;
+        for (auto v : form->game().board.Value)
+            mines += v == game::CELL_MINE;
+        return mines;
+    }
+    void uncoverSomething() {
+        form->game().Image1MouseDown(game::MouseButton::Right, 0, 0);
+        QCOMPARE(form->game().board.marked(0, 0), 1);
+    }
+    bool freshBoard() const {
+        return form->game().board.marked(0, 0) == 0 && form->game().CountUncovered() == 0;
+    }
+
+private slots:
+    void initTestCase() { folder.addSkin("Default"); }
+    void init() {
+        errors.clear();
+        sound.played.clear();
+        framework::SetErrorBoxHandler([this](const QString& text) { errors << text; });
+        form = std::make_unique<TForm1>(Environment{[this] { return folder.path(); }, &sound});
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+    void cleanup() {
+        form.reset();
+        framework::SetErrorBoxHandler(nullptr);
+    }
+
+    void menusHoldTheirItemsInOrder() {
+        const auto texts = [](const QMenu* menu) {
+            QStringList items;
+            for (const QAction* a : menu->actions()) {
+                QString item = a->isSeparator() ? "-" : a->text();
+                if (!a->shortcut().isEmpty())
+                    item += " [" + a->shortcut().toString() + "]";
+                if (a->isChecked())
+                    item += " (checked)";
+                items << item;
+            }
+            return items;
+        };
+        QStringList bar;
+        for (const QAction* a : form->menuBar()->actions())
+            bar << a->text();
+        QCOMPARE(bar, (QStringList{"Menu", "Skins", "A propos..."}));
+        QVERIFY(!form->About->menu());
+        QCOMPARE(texts(form->Menu),
+                 (QStringList{"Recommencer [Ctrl+N]", "-", "Bombes [Ctrl+B]", "Son (checked)", "-",
+                              "&Minimiser [F2]", "Afficher titre [F3]", "Magnétiz [F4]", "-",
+                              "Montrer Scores", "Effacer Scores", "-", "Quitter [Ctrl+Q]"}));
+        QCOMPARE(texts(form->PM1), (QStringList{"Minimiser", "Recommencer", "Cacher", "Afficher",
+                                                "-", "A Propos", "Quitter"}));
+        QCOMPARE(form->PM1->defaultAction(), form->Hide);
+        QVERIFY(!form->windowIcon().isNull());
+    }
+
+    void shortcutsAnswerOnlyTheirExactModifiers() {
+        uncoverSomething();
+        QTest::keyClick(form.get(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(!freshBoard());
+        QTest::keyClick(form.get(), Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
+        QVERIFY(!freshBoard());
+        QTest::keyClick(form.get(), Qt::Key_N, Qt::ControlModifier);
+        QVERIFY(freshBoard());
+
+        QTest::keyClick(form.get(), Qt::Key_F4, Qt::ShiftModifier);
+        QVERIFY(!form->Magn->isChecked());
+        QTest::keyClick(form.get(), Qt::Key_F4);
+        QVERIFY(form->Magn->isChecked());
+    }
+
+    void mineCountPrompt_data() {
+        QTest::addColumn<QString>("reply"); // null: cancelled
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("mines"); // -1: no new game
+        QTest::addColumn<QString>("error");
+        const QString none;
+        QTest::newRow("25") << "25"
+                            << "25" << 25 << none;
+        QTest::newRow("150") << "150"
+                             << "10" << 10 << none;
+        QTest::newRow("abc") << "abc"
+                             << "10" << 10 << none;
+        QTest::newRow("blank 7") << " 7"
+                                 << " 7" << 7 << none;
+        QTest::newRow("$F") << "$F"
+                            << "$F" << 15 << none;
+        QTest::newRow("0") << "0"
+                           << "0" << 0 << none;
+        QTest::newRow("cancelled") << QString() << "10" << 10 << none;
+        QTest::newRow("negative") << "-3"
+                                  << "10" << 10 << none;
+        QTest::newRow("empty") << ""
+                               << "10" << -1 << "'' n'est pas une valeur entière correcte.";
+        QTest::newRow("x") << "x"
+                           << "10" << -1 << "'x' n'est pas une valeur entière correcte.";
+        QTest::newRow("1a") << "1a"
+                            << "10" << -1 << "'1a' n'est pas une valeur entière correcte.";
+    }
+    void mineCountPrompt() {
+        QFETCH(QString, reply);
+        QFETCH(QString, stored);
+        QFETCH(int, mines);
+        QFETCH(QString, error);
+        uncoverSomething();
+        QString shown;
+        AnswerNextDialog<QInputDialog>([&](QInputDialog* prompt) {
+            auto* edit = prompt->findChild<QLineEdit*>();
+            shown = prompt->windowTitle() + "|" + prompt->labelText() + "|" + edit->text() + "|" +
+                    edit->selectedText() + "|" + QString::number(edit->maxLength()) + "|" +
+                    prompt->okButtonText() + "|" + prompt->cancelButtonText();
+            if (reply.isNull()) {
+                prompt->reject();
+                return;
+            }
+            prompt->setTextValue(reply);
+            prompt->accept();
+        });
+        form->Perso->trigger();
+        QCOMPARE(shown, QString("Personalisation|Nombre de bombes|10|10|255|OK|Annuler"));
+        QCOMPARE(QString::fromStdString(form->game().MineCountText), stored);
+        QCOMPARE(errors, error.isNull() ? QStringList{} : QStringList{error});
+        if (mines < 0) {
+            QVERIFY(!freshBoard()); // the game in progress goes on
+            return;
+        }
+        QVERIFY(freshBoard());
+        QCOMPARE(minesOnBoard(), mines);
+        // Later new games use the stored count too.
+        form->New->trigger();
+        QCOMPARE(minesOnBoard(), mines);
+    }
+
+    void newGameKeepsFacesAndFocus() {
+        form->Jeu->setCaption("L");
+        form->Jeu2->setFocus();
+        form->New->trigger();
+        QCOMPARE(form->Jeu->caption(), QString("L"));
+        QVERIFY(form->Jeu2->hasFocus());
+        QTest::mouseClick(form->Jeu2, Qt::LeftButton);
+        QCOMPARE(form->Jeu->caption(), QString("J"));
+        QVERIFY(form->Panel1->hasFocus());
+    }
+
+    void soundFollowsItsCheckMark() {
+        form->Son->trigger();
+        QVERIFY(!form->Son->isChecked());
+        form->game().Image1MouseDown(game::MouseButton::Left, 0, 0);
+        form->game().T1Timer();
+        QVERIFY(sound.played.isEmpty());
+        form->Son->trigger();
+        form->game().T1Timer();
+        QCOMPARE(sound.played, QStringList{folder.path() + "Default/tic.wav"});
+    }
+
+    void hideAndShowMoveTheDefaultItem() {
+        form->Hide->trigger();
+        QVERIFY(!form->isVisible());
+        QCOMPARE(form->PM1->defaultAction(), form->Aff2);
+        form->TrayLeftPress(); // shows the window, leaves the default item alone
+        QVERIFY(form->isVisible());
+        QCOMPARE(form->PM1->defaultAction(), form->Aff2);
+        form->Aff2->trigger();
+        QCOMPARE(form->PM1->defaultAction(), form->Hide);
+        form->Mini->trigger();
+        QVERIFY(form->isMinimized());
+        form->TrayLeftPress();
+        QVERIFY(!form->isMinimized());
+        QVERIFY(form->isVisible());
+    }
+
+    void titleBarSwitchesAndKeepsTheCorner() {
+        const QPoint corner = form->frameGeometry().topLeft();
+        form->Aff->trigger();
+        QVERIFY(!(form->windowFlags() & Qt::FramelessWindowHint));
+        QVERIFY(form->windowFlags() & Qt::WindowStaysOnTopHint);
+        QTRY_COMPARE(form->frameGeometry().size(), QSize(249, 337));
+        QCOMPARE(form->frameGeometry().topLeft(), corner);
+        form->Aff->trigger();
+        QVERIFY(form->windowFlags() & Qt::FramelessWindowHint);
+        QTRY_COMPARE(form->frameGeometry().size(), QSize(243, 315));
+        QCOMPARE(form->frameGeometry().topLeft(), corner);
+    }
+
+    void clockFontDialogStartsFromItsOwnFont() {
+        QFont offered;
+        AnswerNextDialog<QFontDialog>([&](QFontDialog* dialog) {
+            offered = dialog->currentFont();
+            dialog->accept();
+        });
+        form->Label1DblClick();
+        QCOMPARE(offered.pointSize(), 8);
+        QCOMPARE(form->Label1->font().pointSize(), 8);
+        QCOMPARE(form->Label1->palette().color(QPalette::WindowText),
+                 QApplication::palette().color(QPalette::WindowText));
+
+        // The second time it offers the last choice, not the clock's font; cancel keeps it.
+        QFont big = form->Label1->font();
+        big.setPointSize(20);
+        form->Label1->setFont(big);
+        AnswerNextDialog<QFontDialog>([&](QFontDialog* dialog) {
+            offered = dialog->currentFont();
+            dialog->reject();
+        });
+        form->Label1DblClick();
+        QCOMPARE(offered.pointSize(), 8);
+        QCOMPARE(form->Label1->font().pointSize(), 20);
+    }
+
+    void dragSurfacesMoveTheWindowAndTheBoardDoesNot() {
+        struct {
+            QWidget* surface;
+            bool moves;
+        } const cases[] = {{form->Panel3, true},  {form->Label1, true},
+                           {form->Panel1, true},  {form->centralWidget(), true},
+                           {form->Image1, false}, {form->Panel2, false},
+                           {form->Jeu, false}};
+        for (const auto& c : cases) {
+            const QPoint before = form->pos();
+            const QPoint at(2, 2);
+            QTest::mousePress(c.surface, Qt::LeftButton, {}, at);
+            QTest::mouseMove(c.surface, at + QPoint(30, 20));
+            QTest::mouseRelease(c.surface, Qt::LeftButton, {}, at + QPoint(30, 20));
+            QVERIFY2((form->pos() != before) == c.moves, c.surface->metaObject()->className());
+        }
+    }
+
+    void magnetMakesEveryLaterDragFollowThePointer() {
+        form->Magn->trigger();
+        const auto drag = [this] {
+            QTest::mousePress(form->Panel3, Qt::LeftButton, {}, {2, 2});
+            QTest::mouseRelease(form->Panel3, Qt::LeftButton, {}, {12, 12});
+        };
+        drag(); // the first drag of the run ends with its release
+        QVERIFY(!form->followingPointer());
+        drag();
+        QVERIFY(form->followingPointer());
+        const QPoint before = form->pos();
+        QTest::mouseMove(form->centralWidget(), {60, 40});
+        QVERIFY(form->pos() != before);
+        QTest::mouseClick(form->centralWidget(), Qt::LeftButton, {}, {60, 40});
+        QVERIFY(!form->followingPointer());
+
+        // Switching the magnet off and on does not reset it: the next drag follows again.
+        form->Magn->trigger();
+        form->Magn->trigger();
+        drag();
+        QVERIFY(form->followingPointer());
+        QTest::mouseClick(form->centralWidget(), Qt::LeftButton, {}, {60, 40});
+        form->Magn->trigger();
+        drag();
+        QVERIFY(!form->followingPointer());
+    }
+};
+
+QTEST_MAIN(CommandsTest)
+#include "commands_test.moc"
