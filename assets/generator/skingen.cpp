@@ -65,12 +65,134 @@ constexpr Look kClassic{
     .pole = {0, 0, 0},
 };
 
+// High contrast: white raised cells on black, the numbers in bright saturated colours.
+constexpr Look kContrast{
+    .face = {235, 235, 235},
+    .light = {255, 255, 255},
+    .shadow = {0, 0, 0},
+    .open = {0, 0, 0},
+    .grid = {90, 90, 90},
+    .digits = {{{0, 200, 255},
+                {0, 255, 0},
+                {255, 60, 60},
+                {255, 255, 0},
+                {255, 0, 255},
+                {255, 150, 0},
+                {255, 255, 255},
+                {170, 170, 170}}},
+    .mine = {255, 255, 255},
+    .shine = {255, 0, 0},
+    .cloth = {255, 0, 0},
+    .pole = {0, 0, 0},
+};
+
+// Dark: slate cells on a near-black board, soft pastel numbers.
+constexpr Look kNight{
+    .face = {62, 68, 88},
+    .light = {96, 104, 130},
+    .shadow = {34, 37, 50},
+    .open = {24, 26, 34},
+    .grid = {40, 43, 56},
+    .digits = {{{100, 160, 255},
+                {100, 205, 120},
+                {255, 105, 105},
+                {185, 135, 255},
+                {255, 165, 80},
+                {80, 205, 205},
+                {225, 225, 235},
+                {140, 145, 165}}},
+    .mine = {200, 205, 220},
+    .shine = {255, 255, 255},
+    .cloth = {255, 120, 90},
+    .pole = {210, 210, 225},
+};
+
+// One note of the win sound.
+struct Note {
+    double start, frequency, decay;
+};
+
+// Everything a skin's sounds depend on.
+struct Voice {
+    // tic.wav: a tone and one overtone over a breath of noise, gone within milliseconds.
+    double tickTone, tickOvertone, tickOvertoneGain, tickNoise, tickDecay;
+    // DEAD.wav: a tone sliding from boomLow + boomSweep down to boomLow over rumbling noise.
+    double boomLow, boomSweep, boomSlide, boomHarmonic, boomRumble, boomDecay;
+    // GOOD.wav: a rising arpeggio, the last note held; its notes' second and third partials.
+    std::array<Note, 4> notes;
+    double second, third;
+};
+
+// A dry wooden click, a low boom, C5 E5 G5 C6 like small bells.
+constexpr Voice kClassicVoice{
+    .tickTone = 1800,
+    .tickOvertone = 3100,
+    .tickOvertoneGain = 0.4,
+    .tickNoise = 0.5,
+    .tickDecay = 0.006,
+    .boomLow = 45,
+    .boomSweep = 115,
+    .boomSlide = 0.12,
+    .boomHarmonic = 0.3,
+    .boomRumble = 3.0,
+    .boomDecay = 0.22,
+    .notes =
+        {{{0.00, 523.25, 0.12}, {0.11, 659.26, 0.12}, {0.22, 783.99, 0.12}, {0.33, 1046.50, 0.22}}},
+    .second = 0.25,
+    .third = 0.08,
+};
+
+// Crisper and brighter: a higher, more tonal click, a harder boom, D5 F#5 A5 D6 with stronger
+// partials, a little quicker.
+constexpr Voice kContrastVoice{
+    .tickTone = 2350,
+    .tickOvertone = 3900,
+    .tickOvertoneGain = 0.3,
+    .tickNoise = 0.3,
+    .tickDecay = 0.005,
+    .boomLow = 55,
+    .boomSweep = 145,
+    .boomSlide = 0.09,
+    .boomHarmonic = 0.5,
+    .boomRumble = 2.5,
+    .boomDecay = 0.2,
+    .notes =
+        {{{0.00, 587.33, 0.10}, {0.10, 739.99, 0.10}, {0.20, 880.00, 0.10}, {0.30, 1174.66, 0.20}}},
+    .second = 0.4,
+    .third = 0.2,
+};
+
+// Softer and lower: a muffled knock, a deeper and longer boom, A4 C#5 E5 A5 nearly pure,
+// a little slower.
+constexpr Voice kNightVoice{
+    .tickTone = 1150,
+    .tickOvertone = 2300,
+    .tickOvertoneGain = 0.2,
+    .tickNoise = 0.6,
+    .tickDecay = 0.008,
+    .boomLow = 40,
+    .boomSweep = 80,
+    .boomSlide = 0.16,
+    .boomHarmonic = 0.15,
+    .boomRumble = 3.5,
+    .boomDecay = 0.28,
+    .notes =
+        {{{0.00, 440.00, 0.14}, {0.13, 554.37, 0.14}, {0.26, 659.26, 0.14}, {0.39, 880.00, 0.26}}},
+    .second = 0.1,
+    .third = 0.03,
+};
+
 struct Skin {
     std::string_view name;
     const Look& look;
+    const Voice& voice;
 };
 
-const std::array kSkins{Skin{"Default", kClassic}};
+// The folder names are skin names the program accepts: identifiers, clear of its own
+// component names, and each file inside begins with a skin file's prefix.
+const std::array kSkins{Skin{"Default", kClassic, kClassicVoice},
+                        Skin{"Contraste", kContrast, kContrastVoice},
+                        Skin{"Nuit", kNight, kNightVoice}};
 
 // The 16 colours of the icon's palette, in the usual VGA order.
 constexpr std::array<Rgb, 16> kVga{{{0, 0, 0},
@@ -547,56 +669,57 @@ std::vector<double> blank(double seconds) {
     return std::vector<double>(static_cast<std::size_t>(seconds * kRate));
 }
 
-// A dry wooden click: a fast-decaying 1.8 kHz tone with a breath of filtered noise.
-std::vector<std::int16_t> tick() {
+// A click: a fast-decaying tone with a breath of filtered noise.
+std::vector<std::int16_t> tick(const Voice& v) {
     auto w = blank(0.03);
     Noise noise;
     double lowpass = 0;
     for (std::size_t i = 0; i < w.size(); ++i) {
         const double t = static_cast<double>(i) / kRate;
         lowpass += 0.35 * (noise.next() - lowpass);
-        const double body = sine(2 * kPi * 1800 * t) + 0.4 * sine(2 * kPi * 3100 * t);
-        w[i] = (body + 0.5 * lowpass) * expOf(-t / 0.006) * fades(t, 0.03, 0.001, 0.008);
+        const double body = sine(2 * kPi * v.tickTone * t) +
+                            v.tickOvertoneGain * sine(2 * kPi * v.tickOvertone * t);
+        w[i] =
+            (body + v.tickNoise * lowpass) * expOf(-t / v.tickDecay) * fades(t, 0.03, 0.001, 0.008);
     }
     return pcm(w, 0.55);
 }
 
-// A low boom: a tone sliding from 160 Hz down to 45 Hz over rumbling noise, dying away.
-std::vector<std::int16_t> boom() {
+// A low boom: a tone sliding down over rumbling noise, dying away.
+std::vector<std::int16_t> boom(const Voice& v) {
     constexpr double length = 0.6;
     auto w = blank(length);
     Noise noise;
     double lowpass = 0, phase = 0;
     for (std::size_t i = 0; i < w.size(); ++i) {
         const double t = static_cast<double>(i) / kRate;
-        const double frequency = 45 + 115 * expOf(-t / 0.12);
+        const double frequency = v.boomLow + v.boomSweep * expOf(-t / v.boomSlide);
         phase += 2 * kPi * frequency / kRate;
         lowpass += 0.04 * (noise.next() - lowpass);
-        const double tone = sine(phase) + 0.3 * sine(2 * phase);
-        w[i] = (tone + 3.0 * lowpass) * expOf(-t / 0.22) * fades(t, length, 0.004, 0.08);
+        const double tone = sine(phase) + v.boomHarmonic * sine(2 * phase);
+        w[i] = (tone + v.boomRumble * lowpass) * expOf(-t / v.boomDecay) *
+               fades(t, length, 0.004, 0.08);
     }
     return pcm(w, 0.8);
 }
 
-// One bell-like note starting at `start`, added into w.
-void note(std::vector<double>& w, double start, double frequency, double decay, double gain) {
-    const auto first = static_cast<std::size_t>(start * kRate);
+// One bell-like note, added into w.
+void note(std::vector<double>& w, const Note& n, double second, double third) {
+    const auto first = static_cast<std::size_t>(n.start * kRate);
     for (std::size_t i = first; i < w.size(); ++i) {
         const double t = static_cast<double>(i - first) / kRate;
-        const double x = 2 * kPi * frequency * t;
-        const double tone = sine(x) + 0.25 * sine(2 * x) + 0.08 * sine(3 * x);
-        w[i] += gain * tone * expOf(-t / decay) * ramp(t, 0.004);
+        const double x = 2 * kPi * n.frequency * t;
+        const double tone = sine(x) + second * sine(2 * x) + third * sine(3 * x);
+        w[i] += tone * expOf(-t / n.decay) * ramp(t, 0.004);
     }
 }
 
-// A rising arpeggio: C5 E5 G5 C6, the last note held.
-std::vector<std::int16_t> fanfare() {
+// A rising arpeggio, the last note held.
+std::vector<std::int16_t> fanfare(const Voice& v) {
     constexpr double length = 0.8;
     auto w = blank(length);
-    note(w, 0.00, 523.25, 0.12, 1.0);
-    note(w, 0.11, 659.26, 0.12, 1.0);
-    note(w, 0.22, 783.99, 0.12, 1.0);
-    note(w, 0.33, 1046.50, 0.22, 1.0);
+    for (const Note& n : v.notes)
+        note(w, n, v.second, v.third);
     for (std::size_t i = 0; i < w.size(); ++i)
         w[i] *= ramp(length - static_cast<double>(i) / kRate, 0.08);
     return pcm(w, 0.6);
@@ -621,13 +744,13 @@ constexpr std::array<std::string_view, 12> kTiles{"Mine1", "Mine2", "Mine3", "Mi
                                                   "Mine5", "Mine6", "Mine7", "Mine8",
                                                   "Mine0", "Cases", "Bombs", "Flags"};
 
-void writeSkin(const fs::path& folder, const Look& look) {
+void writeSkin(const fs::path& folder, const Skin& skin) {
     fs::create_directories(folder);
     for (std::string_view name : kTiles)
-        write(folder / (std::string(name) + ".bmp"), bmp24(tile(look, name)));
-    write(folder / "tic.wav", wav(tick()));
-    write(folder / "DEAD.wav", wav(boom()));
-    write(folder / "GOOD.wav", wav(fanfare()));
+        write(folder / (std::string(name) + ".bmp"), bmp24(tile(skin.look, name)));
+    write(folder / "tic.wav", wav(tick(skin.voice)));
+    write(folder / "DEAD.wav", wav(boom(skin.voice)));
+    write(folder / "GOOD.wav", wav(fanfare(skin.voice)));
 }
 
 } // namespace
@@ -640,7 +763,7 @@ int main(int argc, char** argv) {
     try {
         const fs::path out = argv[1];
         for (const Skin& skin : kSkins)
-            writeSkin(out / "skins" / skin.name, skin.look);
+            writeSkin(out / "skins" / skin.name, skin);
         write(out / "alert.wav", wav(ding()));
         fs::create_directories(out / "icons");
         write(out / "icons" / "kestrimo.bmp", bmp4(icon()));

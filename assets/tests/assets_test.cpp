@@ -246,7 +246,8 @@ TEST(ShippedAssets, GeneratorRemakesTheCommittedFiles) {
             << relative << " differs from what the generator makes; run regenerate_assets";
         ++compared;
     }
-    EXPECT_EQ(compared, 17); // fifteen skin files, the alert and the icon
+    // Fifteen files for each committed skin, the alert and the icon.
+    EXPECT_EQ(compared, 15 * static_cast<int>(skinFolders().size()) + 2);
     fs::remove_all(out);
 }
 

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QChar>
+#include <QKeySequence>
+#include <QString>
+#include <QStringList>
+
+namespace skins {
+
+// The names of the entries of a folder, in the order the file system lists them (not sorted),
+// hidden ones included, "." and ".." left out. Folders are those for which isFolder is true.
+struct FolderEntry {
+    QString name;
+    bool isFolder = false;
+};
+QList<FolderEntry> ListFolder(const QString& path);
+
+// Lets queued events be handled, then tells whether the folder programDir + name may be offered
+// as a skin: every file directly in it (names beginning with "." and subfolders passed over)
+// must begin with one of the skin files' prefixes. Empty or unlistable folders are valid.
+bool IsSkinFolder(const QString& programDir, const QString& name);
+
+// The component-name rules a skin item's name is held to. Throws framework::Error with
+// "''<name>'' n'est pas un nom de composant correct" or "Un composant nommé <name> existe déjà".
+void CheckComponentName(const QString& name, const QStringList& taken);
+
+// The key character after the given one: "1" ... "9", then "A" ... "Z", then the following codes.
+QChar NextKeyCharacter(QChar key);
+// The one-key shortcut of a skin item's key character, without modifiers: the key of a printable
+// ASCII character (a lower-case letter shares its capital's). "^", a space and any other
+// character give an empty sequence.
+QKeySequence SkinShortcut(QChar key);
+
+} // namespace skins

@@ -1,0 +1,217 @@
+#include "framework/error.h"
+#include "skins/discovery.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QStringList kSkinFiles{"Mine1.bmp", "Mine2.bmp", "Mine3.bmp", "Mine4.bmp", "Mine5.bmp",
+                             "Mine6.bmp", "Mine7.bmp", "Mine8.bmp", "Mine0.bmp", "Cases.bmp",
+                             "Bombs.bmp", "Flags.bmp", "tic.wav",   "DEAD.wav",  "GOOD.wav"};
+
+// Makes the entries under root: "name" an empty file, "name/" a folder, "a/b" a file in a
+// folder, "link -> target" a symbolic link (target relative to the link).
+void Make(const QString& root, const QStringList& entries) {
+    QDir(root).mkpath(".");
+    for (const QString& entry : entries) {
+        const QString path = root + '/' + entry.section(" -> ", 0, 0);
+        if (entry.contains(" -> ")) {
+            QVERIFY2(QFile::link(entry.section(" -> ", 1), path), qPrintable(entry));
+        } else if (entry.endsWith('/')) {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            QDir().mkpath(QFileInfo(path).path());
+            QFile file(path);
+            QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+        }
+    }
+}
+
+// The listing as a sorted list of names, folders marked with a trailing "/".
+QStringList Names(const QList<skins::FolderEntry>& entries) {
+    QStringList names;
+    for (const auto& e : entries)
+        names << e.name + (e.isFolder ? "/" : "");
+    names.sort();
+    return names;
+}
+
+QString Message(const framework::Error& e) {
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+class DiscoveryTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void listingHoldsEveryEntryOnceAndTellsFolders() {
+        QTemporaryDir dir;
+        Make(dir.path(), {"a.txt", ".hidden", "sub/inner.txt", ".git/", "é.bmp", "to-sub -> sub",
+                          "to-file -> a.txt", "dangling -> nowhere"});
+        const QStringList expected{".git/", ".hidden", "a.txt",   "dangling",
+                                   "sub/",  "to-file", "to-sub/", "é.bmp"};
+        QCOMPARE(Names(skins::ListFolder(dir.path())), expected);
+        QCOMPARE(Names(skins::ListFolder(dir.path() + '/')), expected);
+    }
+
+    void unlistableFolderListsNothing() {
+        QTemporaryDir dir;
+        Make(dir.path(), {"file"});
+        QVERIFY(skins::ListFolder(dir.path() + "/missing").isEmpty());
+        QVERIFY(skins::ListFolder(dir.path() + "/file").isEmpty());
+    }
+
+    void skinFolderTest_data() {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("the fifteen files") << kSkinFiles << true;
+        QTest::newRow("readme.txt beside them") << kSkinFiles + QStringList{"readme.txt"} << false;
+        QTest::newRow("hidden file") << kSkinFiles + QStringList{".x", ".DS_Store"} << true;
+        QTest::newRow("desktop.ini") << kSkinFiles + QStringList{"desktop.ini"} << false;
+        QTest::newRow("only three letters count")
+            << QStringList{"Mine9.bmp", "Minefield.txt"} << true;
+        QTest::newRow("lower and upper case")
+            << QStringList{"tic.wav", "TIC.WAV", "bOmBs.bMp"} << true;
+        QTest::newRow("exactly a prefix") << QStringList{"MIN", "dea"} << true;
+        QTest::newRow("one character") << QStringList{"tic.wav", "M"} << false;
+        QTest::newRow("two characters") << QStringList{"tic.wav", "Mi"} << false;
+        QTest::newRow("the separator as a name") << QStringList{"|"} << false;
+        QTest::newRow("upper case of a non-ASCII letter") << QStringList{"tıc.wav"} << false;
+        QTest::newRow("accented letter") << QStringList{"Mïne1.bmp"} << false;
+        QTest::newRow("empty folder") << QStringList{} << true;
+        QTest::newRow("only tic.wav") << QStringList{"tic.wav"} << true;
+        QTest::newRow("junk in a subfolder") << QStringList{"tic.wav", "docs/readme.txt"} << true;
+        QTest::newRow("folder with any name") << QStringList{"readme/"} << true;
+        QTest::newRow("hidden folder") << QStringList{".git/config"} << true;
+        QTest::newRow("link to a folder") << QStringList{"docs/x", "notes -> docs"} << true;
+        QTest::newRow("link to a file") << QStringList{"tic.wav", "readme -> tic.wav"} << false;
+        QTest::newRow("dangling link") << QStringList{"junk -> nowhere"} << false;
+    }
+    void skinFolderTest() {
+        QFETCH(QStringList, entries);
+        QFETCH(bool, valid);
+        QTemporaryDir dir;
+        Make(dir.path() + "/Skin", entries);
+        QCOMPARE(skins::IsSkinFolder(dir.path() + '/', "Skin"), valid);
+    }
+
+    void unlistableFolderIsValid() {
+        QTemporaryDir dir;
+        Make(dir.path(), {"readme.txt"});
+        QVERIFY(skins::IsSkinFolder(dir.path() + '/', "missing"));
+        QVERIFY(skins::IsSkinFolder(dir.path() + '/', "readme.txt"));
+    }
+
+    // Queued events run before the folder is listed: here one of them spoils the folder.
+    void queuedEventsAreHandledFirst() {
+        QTemporaryDir dir;
+        Make(dir.path() + "/Skin", {"tic.wav"});
+        QObject context; // drops the call should it not have run by the end
+        QMetaObject::invokeMethod(
+            &context, [&] { Make(dir.path() + "/Skin", {"readme.txt"}); }, Qt::QueuedConnection);
+        QVERIFY(!skins::IsSkinFolder(dir.path() + '/', "Skin"));
+    }
+
+    void componentName_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("taken");
+        QTest::addColumn<QString>("message"); // empty when the name is accepted
+        const QStringList window{"Panel1", "About", "Default"};
+        const auto bad = [](const QString& name) {
+            return "''"_L1 + name + "'' n'est pas un nom de composant correct"_L1;
+        };
+        const auto clash = [](const QString& name) {
+            return u"Un composant nommé "_s + name + u" existe déjà"_s;
+        };
+        QTest::newRow("plain") << u"Contraste"_s << window << QString();
+        QTest::newRow("underscore first") << u"_x1"_s << window << QString();
+        QTest::newRow("underscore alone") << u"_"_s << window << QString();
+        QTest::newRow("prefix of a taken name") << u"Panel"_s << window << QString();
+        QTest::newRow("space") << u"Skin 2"_s << window << bad("Skin 2");
+        QTest::newRow("digit first") << u"2001"_s << window << bad("2001");
+        QTest::newRow("accented letter") << u"é"_s << window << bad("é");
+        QTest::newRow("non-ASCII digit") << u"x²"_s << window << bad("x²");
+        QTest::newRow("hyphen") << u"a-b"_s << window << bad("a-b");
+        QTest::newRow("full stop") << u"a.b"_s << window << bad("a.b");
+        QTest::newRow("empty") << u""_s << window << bad("");
+        QTest::newRow("taken, other case") << u"about"_s << window << clash("about");
+        QTest::newRow("taken, same case") << u"Default"_s << window << clash("Default");
+        QTest::newRow("taken, upper case") << u"PANEL1"_s << window << clash("PANEL1");
+        QTest::newRow("bad and taken") << u"a b"_s << QStringList{"a b"} << bad("a b");
+    }
+    void componentName() {
+        QFETCH(QString, name);
+        QFETCH(QStringList, taken);
+        QFETCH(QString, message);
+        try {
+            skins::CheckComponentName(name, taken);
+            QCOMPARE(QString(), message);
+        } catch (const framework::Error& e) {
+            QCOMPARE(Message(e), message);
+        }
+    }
+
+    // Every skin the program ships is offered and gets its item.
+    void shippedSkinsPassBothTests() {
+        QStringList taken{"Panel1",    "Jeu",   "Panel2", "Image1", "Panel3", "Label1", "Jeu2",
+                          "MainMenu1", "Menu",  "New",    "N2",     "Perso",  "Son",    "N3",
+                          "Mini",      "Aff",   "Magn",   "N4",     "Scores", "Eff",    "N1",
+                          "Quit",      "Peaux", "About",  "T1",     "FD",     "PM1",    "Mini2",
+                          "New2",      "Hide",  "Aff2",   "N5",     "About2", "Quit2"};
+        const QString shipped = QStringLiteral(KESTRIMO_SHIPPED_SKINS "/");
+        for (const auto& entry : skins::ListFolder(shipped)) {
+            QVERIFY2(entry.isFolder && !entry.name.startsWith('.'), qPrintable(entry.name));
+            QVERIFY2(skins::IsSkinFolder(shipped, entry.name), qPrintable(entry.name));
+            skins::CheckComponentName(entry.name, taken);
+            taken << entry.name;
+        }
+        QVERIFY(taken.contains("Default"));
+    }
+
+    void keyCharactersRunDigitsThenCapitalsThenOn() {
+        QString keys{QChar(u'1')};
+        while (keys.size() < 42)
+            keys += skins::NextKeyCharacter(keys.back());
+        QCOMPARE(keys, QStringLiteral("123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`a"));
+    }
+
+    void shortcut_data() {
+        QTest::addColumn<QChar>("key");
+        QTest::addColumn<QKeySequence>("shortcut");
+        QTest::newRow("1") << QChar(u'1') << QKeySequence(Qt::Key_1);
+        QTest::newRow("9") << QChar(u'9') << QKeySequence(Qt::Key_9);
+        QTest::newRow("A") << QChar(u'A') << QKeySequence(Qt::Key_A);
+        QTest::newRow("Z") << QChar(u'Z') << QKeySequence(Qt::Key_Z);
+        QTest::newRow("a") << QChar(u'a') << QKeySequence(Qt::Key_A);
+        QTest::newRow("z") << QChar(u'z') << QKeySequence(Qt::Key_Z);
+        QTest::newRow("[") << QChar(u'[') << QKeySequence(Qt::Key_BracketLeft);
+        QTest::newRow("\\") << QChar(u'\\') << QKeySequence(Qt::Key_Backslash);
+        QTest::newRow("]") << QChar(u']') << QKeySequence(Qt::Key_BracketRight);
+        QTest::newRow("^") << QChar(u'^') << QKeySequence();
+        QTest::newRow("_") << QChar(u'_') << QKeySequence(Qt::Key_Underscore);
+        QTest::newRow("`") << QChar(u'`') << QKeySequence(Qt::Key_QuoteLeft);
+        QTest::newRow("{") << QChar(u'{') << QKeySequence(Qt::Key_BraceLeft);
+        QTest::newRow("~") << QChar(u'~') << QKeySequence(Qt::Key_AsciiTilde);
+        QTest::newRow("DEL") << QChar(u'\x7f') << QKeySequence();
+        QTest::newRow("é") << QChar(u'é') << QKeySequence();
+    }
+    void shortcut() {
+        QFETCH(QChar, key);
+        QFETCH(QKeySequence, shortcut);
+        QCOMPARE(skins::SkinShortcut(key), shortcut);
+    }
+};
+
+QTEST_GUILESS_MAIN(DiscoveryTest)
+#include "discovery_test.moc"
