@@ -2,13 +2,202 @@
 
 #include "error.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstdlib>
+
+// Qt's BMP reader decodes every common variant, but it accepts a file whose pixel data is cut
+// short and leaves the missing rows uninitialised. So the file is first checked here: its
+// headers, palette and pixel data must all be in it. Qt then decodes it.
+
 namespace framework {
+namespace {
+
+constexpr qint64 FileHeaderSize = 14;
+constexpr quint32 CoreHeaderSize = 12; // OS/2 1.x: 16-bit sizes, 3-byte palette entries
+constexpr quint32 V4HeaderSize = 108;  // from here on the colour masks are in the info header
+constexpr quint32 Rle8 = 1, Rle4 = 2, BitFields = 3;
+
+[[noreturn]] void ReadError() {
+    throw Error("Erreur de lecture du flux");
+}
+[[noreturn]] void NotABitmap() {
+    throw Error("Image bitmap incorrecte");
+}
+
+// Little-endian fields; callers check that they lie inside the file.
+quint16 U16(const QByteArray& bytes, qint64 at) {
+    return qFromLittleEndian<quint16>(bytes.constData() + at);
+}
+quint32 U32(const QByteArray& bytes, qint64 at) {
+    return qFromLittleEndian<quint32>(bytes.constData() + at);
+}
+
+// What the info header says about the size of what follows it.
+struct InfoHeader {
+    quint32 size = 0;
+    qint64 width = 0;
+    qint64 height = 0; // negative: the rows are stored top-down
+    int bpp = 0;
+    quint32 compression = 0;
+    quint32 colours = 0;
+};
+
+InfoHeader ReadInfoHeader(const QByteArray& bytes) {
+    InfoHeader h;
+    h.size = U32(bytes, 14);
+    if (h.size == CoreHeaderSize) {
+        h.width = qint16(U16(bytes, 18));
+        h.height = qint16(U16(bytes, 20));
+        h.bpp = U16(bytes, 24);
+    } else {
+        h.width = qint32(U32(bytes, 18));
+        h.height = qint32(U32(bytes, 22));
+        h.bpp = U16(bytes, 28);
+        h.compression = U32(bytes, 30);
+        h.colours = U32(bytes, 46);
+    }
+    return h;
+}
+
+// The file header and the whole info header, as far as the file can hold them. The file
+// header is read whole before its signature is looked at, so a file shorter than that is cut
+// short, whatever it holds.
+void CheckHeaders(const QByteArray& bytes) {
+    if (bytes.size() < FileHeaderSize)
+        ReadError();
+    if (!bytes.startsWith("BM"))
+        NotABitmap();
+    if (bytes.size() < FileHeaderSize + 4)
+        ReadError();
+    const quint32 size = U32(bytes, 14);
+    // 12: OS/2 1.x; 40: Windows 3; 52, 56: 40 + colour masks; 64: OS/2 2.x; 108, 124: V4, V5.
+    if (size != 12 && size != 40 && size != 52 && size != 56 && size != 64 && size != 108 &&
+        size != 124)
+        NotABitmap();
+    if (bytes.size() < FileHeaderSize + size)
+        ReadError();
+}
+
+// Qt reads a 52- or 56-byte info header as an OS/2 one. Such a header is a 40-byte one
+// followed by the colour masks, so it is rewritten as that: the masks Qt uses stay after it.
+void RewriteMaskedHeader(QByteArray& bytes) {
+    const quint32 size = U32(bytes, 14);
+    if (size != 52 && size != 56)
+        return;
+    const qint64 masks = U32(bytes, 30) == BitFields ? 12 : 0;
+    const qint64 dropped = size - 40 - masks;
+    bytes.remove(FileHeaderSize + 40 + masks, dropped);
+    qToLittleEndian<quint32>(40, bytes.data() + 14);
+    const quint32 offBits = U32(bytes, 10);
+    qToLittleEndian<quint32>(offBits > dropped ? offBits - dropped : 0, bytes.data() + 10);
+}
+
+// Follows an RLE8 or RLE4 stream and tells whether it ends inside the file: at its
+// end-of-bitmap marker, or once every row is filled.
+bool RleStreamComplete(const QByteArray& bytes, qint64 at, const InfoHeader& h) {
+    const qint64 end = bytes.size(), rows = std::abs(h.height);
+    const auto byte = [&](qint64 i) { return static_cast<quint8>(bytes[i]); };
+    qint64 x = 0, y = 0;
+    while (y < rows) {
+        if (at + 2 > end)
+            return y == rows - 1 && x >= h.width;
+        const int count = byte(at), code = byte(at + 1);
+        at += 2;
+        if (count > 0) { // a run of one value
+            x += count;
+            continue;
+        }
+        if (code == 0) { // end of line
+            x = 0;
+            ++y;
+        } else if (code == 1) { // end of bitmap
+            return true;
+        } else if (code == 2) { // skip ahead: columns, then rows
+            if (at + 2 > end)
+                return false;
+            x += byte(at);
+            y += byte(at + 1);
+            at += 2;
+        } else { // `code` literal pixels, padded to an even number of bytes
+            const qint64 literal = h.compression == Rle4 ? (code + 1) / 2 : code;
+            if (at + literal > end)
+                return false;
+            at += literal + literal % 2;
+            x += code;
+        }
+    }
+    return true;
+}
+
+// The palette and the pixel data, once Qt has accepted the headers.
+void CheckData(const QByteArray& bytes, const InfoHeader& h) {
+    if (h.width <= 0 || h.height == 0 || h.bpp == 0) // Qt refuses them too; the sums need this
+        NotABitmap();
+    qint64 at = FileHeaderSize + h.size;
+    if (h.size < V4HeaderSize && h.compression == BitFields)
+        at += 12;
+    if (h.bpp <= 8) {
+        const qint64 entries = h.colours ? h.colours : 1 << h.bpp;
+        at += entries * (h.size == CoreHeaderSize ? 3 : 4);
+    }
+    if (at > bytes.size())
+        ReadError();
+    // The pixels start at bfOffBits, unless that points back into the headers.
+    at = std::max<qint64>(at, U32(bytes, 10));
+    if (at > bytes.size())
+        ReadError();
+    if (h.compression == Rle8 || h.compression == Rle4) {
+        if (!RleStreamComplete(bytes, at, h))
+            ReadError();
+        return;
+    }
+    const qint64 stride = (h.width * h.bpp + 31) / 32 * 4;
+    if ((bytes.size() - at) / stride < std::abs(h.height))
+        ReadError();
+}
+
+QImage Decode(QByteArray& bytes) {
+    CheckHeaders(bytes);
+    RewriteMaskedHeader(bytes);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "bmp");
+    // Reads and judges the headers only; a top-down image has a negative height here.
+    if (reader.size() == QSize())
+        NotABitmap();
+    const InfoHeader h = ReadInfoHeader(bytes);
+    CheckData(bytes, h);
+    QImage image;
+    if (h.compression == Rle8 || h.compression == Rle4) {
+        // Qt decodes into this image and leaves the pixels an RLE stream skips as they were:
+        // make them colour 0 rather than whatever the memory held.
+        image = QImage(int(h.width), int(std::abs(h.height)), QImage::Format_Indexed8);
+        image.fill(0);
+    }
+    // The headers were accepted and the file is complete: what still fails is its content.
+    if (!reader.read(&image))
+        ReadError();
+    // Tiles are drawn opaque: an alpha channel, if the file has one, is dropped.
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
 
 QImage LoadBitmap(const QString& path) {
-    QImage image;
-    if (!image.load(path, "BMP"))
-        throw Error("Image bitmap incorrecte");
-    return image;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error("Impossible d'ouvrir le fichier " + path.toStdString());
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        ReadError();
+    if (bytes.isEmpty())
+        return QImage();
+    return Decode(bytes);
 }
 
 } // namespace framework

@@ -2,13 +2,15 @@
 
 #include "framework/bmp.h"
 
-#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 
 namespace skins {
 
 QString ProgramDir() {
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + '/';
+    // The link's text, not its canonical path: that stays right while a rebuild has replaced
+    // the running file (the text then ends in " (deleted)").
+    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).path() + '/';
 }
 
 const char* SkinSet::FileName(game::Tile tile) {
@@ -19,8 +21,11 @@ const char* SkinSet::FileName(game::Tile tile) {
 }
 
 void SkinSet::LoadSkin() {
+    // Callers free the slots first; clearing them again means a failure below can never leave
+    // an image of an earlier skin in a slot after the failing one.
+    FreeSkin();
     for (int i = 0; i < game::TILE_COUNT; ++i) {
-        m_images[i].emplace();
+        m_images[i].emplace(); // the failing slot keeps this empty image
         *m_images[i] = framework::LoadBitmap(SkinDir + FileName(static_cast<game::Tile>(i)));
     }
 }

@@ -26,6 +26,9 @@ public:
 // Qt Multimedia on PulseAudio / PipeWire. Never reports an error.
 std::unique_ptr<SoundOutput> MakeSystemSoundOutput();
 
+// Whether the system sound output plays these wave file bytes; it plays the alert otherwise.
+bool IsPlayableWave(const QByteArray& bytes);
+
 // The current skin: its folder, its twelve image slots and its sounds.
 class SkinSet {
 public:

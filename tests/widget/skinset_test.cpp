@@ -1,0 +1,295 @@
+#include "framework/error.h"
+#include "skins/skinset.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+namespace {
+
+using game::Tile;
+
+QColor TileColour(int slot, int skin) {
+    return QColor(20 * slot + 10, 100 * skin, 200 - 15 * slot);
+}
+
+// A program folder in a temporary directory; each skin's tiles are solid colours, so a pixel
+// tells which skin and which slot an image came from.
+class ProgramFolder {
+public:
+    QString skinDir(const QString& skin) const { return m_dir.path() + '/' + skin + '/'; }
+
+    void addSkin(const QString& skin, int number) const {
+        QDir(m_dir.path()).mkpath(skin);
+        for (int i = 0; i < game::TILE_COUNT; ++i) {
+            QImage tile(20, 20, QImage::Format_RGB32);
+            tile.fill(TileColour(i, number));
+            QVERIFY(tile.save(file(skin, i), "BMP"));
+        }
+    }
+    QString file(const QString& skin, int slot) const {
+        return skinDir(skin) + skins::SkinSet::FileName(static_cast<Tile>(slot));
+    }
+    // Copies a skin's tiles into a folder, all but one slot's.
+    void copySkin(const QString& skin, const QString& to, int except = -1) const {
+        for (int i = 0; i < game::TILE_COUNT; ++i)
+            if (i != except)
+                QVERIFY(QFile::copy(file(skin, i),
+                                    to + '/' + skins::SkinSet::FileName(static_cast<Tile>(i))));
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+class RecordingSound : public skins::SoundOutput {
+public:
+    QStringList played;
+    void play(const QString& path) override { played << path; }
+};
+
+QByteArray U16(quint16 v) {
+    char bytes[2];
+    qToLittleEndian(v, bytes);
+    return QByteArray(bytes, 2);
+}
+QByteArray U32(quint32 v) {
+    char bytes[4];
+    qToLittleEndian(v, bytes);
+    return QByteArray(bytes, 4);
+}
+
+QByteArray Chunk(const char* id, const QByteArray& body) {
+    return id + U32(body.size()) + body;
+}
+QByteArray Fmt(quint16 format, quint16 channels, quint32 rate, quint16 bits) {
+    const quint16 frame = channels * bits / 8;
+    return Chunk("fmt ", U16(format) + U16(channels) + U32(rate) + U32(rate * frame) + U16(frame) +
+                             U16(bits));
+}
+QByteArray Riff(const QByteArray& chunks, const char* tag = "RIFF") {
+    return tag + U32(4 + chunks.size()) + "WAVE" + chunks;
+}
+
+} // namespace
+
+class SkinSetTest : public QObject {
+    Q_OBJECT
+
+    ProgramFolder m_folder;
+
+private slots:
+    void initTestCase() {
+        m_folder.addSkin("Default", 0);
+        m_folder.addSkin("Other", 1);
+    }
+
+    void fullSkinFillsEverySlot() {
+        skins::SkinSet set;
+        set.SkinDir = m_folder.skinDir("Other");
+        set.LoadSkin();
+        for (int i = 0; i < game::TILE_COUNT; ++i) {
+            const QImage* image = set.image(static_cast<Tile>(i));
+            QVERIFY(image);
+            QCOMPARE(image->size(), QSize(20, 20));
+            QCOMPARE(image->pixelColor(10, 10), TileColour(i, 1));
+        }
+    }
+
+    void failureStopsAtItsSlot_data() {
+        QTest::addColumn<bool>("switching"); // from a loaded skin, or at start-up
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QByteArray>("content"); // a null array: no file at all
+        QTest::addColumn<QString>("message");    // %1: the file's path
+        const QString cannotOpen = "Impossible d'ouvrir le fichier %1";
+        QTest::newRow("start-up, Mine1 missing") << false << 0 << QByteArray() << cannotOpen;
+        QTest::newRow("switch, Flags missing") << true << 11 << QByteArray() << cannotOpen;
+        QFile cases(m_folder.file("Other", 9));
+        QVERIFY(cases.open(QIODevice::ReadOnly));
+        QTest::newRow("switch, Cases cut short")
+            << true << 9 << cases.readAll().chopped(1) << "Erreur de lecture du flux";
+        QTest::newRow("switch, Mine4 not a bitmap")
+            << true << 3 << QByteArray("This is a text file, not a picture.\n")
+            << "Image bitmap incorrecte";
+    }
+    void failureStopsAtItsSlot() {
+        QFETCH(bool, switching);
+        QFETCH(int, slot);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString broken = dir.path() + '/' + skins::SkinSet::FileName(static_cast<Tile>(slot));
+        m_folder.copySkin("Other", dir.path(), slot);
+        if (!content.isNull()) {
+            QFile file(broken);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+
+        skins::SkinSet set;
+        if (switching) {
+            set.SkinDir = m_folder.skinDir("Default");
+            set.LoadSkin();
+            set.FreeSkin();
+        }
+        set.SkinDir = dir.path() + '/';
+        try {
+            set.LoadSkin();
+            QFAIL("no error");
+        } catch (const framework::Error& e) {
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     message.contains("%1") ? message.arg(broken) : message);
+        }
+        // The slots before hold the new skin; the failing one and those after draw nothing,
+        // and none shows the previous skin.
+        for (int i = 0; i < game::TILE_COUNT; ++i) {
+            const QImage* image = set.image(static_cast<Tile>(i));
+            if (i < slot) {
+                QVERIFY(image);
+                QCOMPARE(image->pixelColor(0, 0), TileColour(i, 1));
+            } else {
+                QVERIFY2(!image, qPrintable(QString("slot %1").arg(i)));
+            }
+        }
+        set.FreeSkin();
+        set.SkinDir = m_folder.skinDir("Default");
+        set.LoadSkin();
+        QCOMPARE(set.image(Tile::Flags)->pixelColor(0, 0), TileColour(11, 0));
+    }
+
+    void zeroLengthFileIsAnEmptyImage() {
+        QTemporaryDir dir;
+        m_folder.copySkin("Default", dir.path());
+        QFile cases(dir.path() + "/Cases.bmp");
+        QVERIFY(cases.resize(0));
+        skins::SkinSet set;
+        set.SkinDir = dir.path() + '/';
+        set.LoadSkin();
+        QVERIFY(!set.image(Tile::Cases));
+        QVERIFY(set.image(Tile::Bombs));
+        QVERIFY(set.image(Tile::Flags));
+    }
+
+    void freeSkinEmptiesEverySlot() {
+        skins::SkinSet set;
+        set.FreeSkin(); // nothing loaded yet: nothing happens
+        set.SkinDir = m_folder.skinDir("Default");
+        set.LoadSkin();
+        set.FreeSkin();
+        set.FreeSkin();
+        for (int i = 0; i < game::TILE_COUNT; ++i)
+            QVERIFY(!set.image(static_cast<Tile>(i)));
+    }
+
+    void soundsFollowTheSwitch() {
+        RecordingSound sound;
+        skins::SkinSet set(&sound);
+        set.SkinDir = m_folder.skinDir("Default");
+        set.PlaySkinSound("tic.wav");
+        set.SoundOn = false;
+        set.PlaySkinSound("DEAD.wav");
+        set.PlaySkinSound("GOOD.wav");
+        set.SoundOn = true;
+        set.PlaySkinSound("GOOD.wav");
+        QCOMPARE(sound.played, QStringList({set.SkinDir + "tic.wav", set.SkinDir + "GOOD.wav"}));
+    }
+
+    void programDirIsTheExecutablesFolder() {
+        QCOMPARE(skins::ProgramDir(), QCoreApplication::applicationDirPath() + '/');
+    }
+
+    void playableWave_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("playable");
+        const QByteArray pcm16 = Riff(Fmt(1, 1, 22050, 16) + Chunk("data", QByteArray(4000, 0)));
+        QTest::newRow("8-bit mono")
+            << Riff(Fmt(1, 1, 11025, 8) + Chunk("data", QByteArray(1001, '\x80'))) << true;
+        QTest::newRow("16-bit mono") << pcm16 << true;
+        QTest::newRow("16-bit stereo")
+            << Riff(Fmt(1, 2, 44100, 16) + Chunk("data", QByteArray(4000, 0))) << true;
+        QTest::newRow("24-bit") << Riff(Fmt(1, 1, 22050, 24) + Chunk("data", QByteArray(3000, 0)))
+                                << true;
+        QTest::newRow("a LIST chunk first")
+            << Riff(Chunk("LIST", "INFOabcd") + Fmt(1, 1, 22050, 16) + Chunk("data", "\0\0"))
+            << true;
+        // Qt reads chunks without the pad byte after an odd size, so a padded file fails.
+        QTest::newRow("odd-sized chunk, no pad byte")
+            << Riff(Fmt(1, 1, 22050, 16) + Chunk("junk", "abc") + Chunk("data", "\0\0")) << true;
+        QTest::newRow("odd-sized chunk, pad byte")
+            << Riff(Fmt(1, 1, 22050, 16) + Chunk("junk", "abc") + '\0' + Chunk("data", "\0\0"))
+            << false;
+        QTest::newRow("empty file") << QByteArray() << false;
+        QTest::newRow("text file") << QByteArray("This is not a sound.\n") << false;
+        QTest::newRow("cut at 30 bytes") << pcm16.left(30) << false;
+        QTest::newRow("data cut short") << pcm16.chopped(2) << false;
+        QTest::newRow("half a last sample")
+            << Riff(Fmt(1, 1, 22050, 16) + Chunk("data", QByteArray(4001, 0))) << false;
+        QTest::newRow("no data chunk") << Riff(Fmt(1, 1, 22050, 16)) << false;
+        QTest::newRow("data before fmt")
+            << Riff(Chunk("data", QByteArray(4000, 0)) + Fmt(1, 1, 22050, 16)) << false;
+        QTest::newRow("big-endian RIFX") << Riff(pcm16.mid(12), "RIFX") << false;
+        QTest::newRow("IEEE float")
+            << Riff(Fmt(3, 1, 22050, 32) + Chunk("data", QByteArray(4000, 0))) << false;
+        QTest::newRow("extensible format")
+            << Riff(Fmt(0xfffe, 1, 22050, 16) + Chunk("data", QByteArray(4000, 0))) << false;
+        QTest::newRow("12-bit") << Riff(Fmt(1, 1, 22050, 12) + Chunk("data", QByteArray(3000, 0)))
+                                << false;
+        QTest::newRow("no channel") << Riff(Fmt(1, 0, 22050, 16) + Chunk("data", "")) << false;
+        QTest::newRow("1 MHz") << Riff(Fmt(1, 1, 1000000, 16) + Chunk("data", QByteArray(400, 0)))
+                               << false;
+    }
+    void playableWave() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, playable);
+        QCOMPARE(skins::IsPlayableWave(bytes), playable);
+    }
+
+    // Qt 6.4 cuts off the last ~120 ms of a sound, so the alert ends in 200 ms of silence.
+    void alertIsBuiltInPlayableAndPadded() {
+        QFile file(":/kestrimo/alert.wav");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(skins::IsPlayableWave(bytes));
+        const qsizetype fmt = bytes.indexOf("fmt "), data = bytes.indexOf("data");
+        const int channels = qFromLittleEndian<quint16>(bytes.constData() + fmt + 10);
+        const int rate = qFromLittleEndian<quint32>(bytes.constData() + fmt + 12);
+        const int bits = qFromLittleEndian<quint16>(bytes.constData() + fmt + 22);
+        QVERIFY(bits == 8 || bits == 16);
+        const qsizetype end = data + 8 + qFromLittleEndian<quint32>(bytes.constData() + data + 4);
+        const qsizetype tail = rate / 5 * channels * (bits / 8);
+        for (qsizetype at = end - tail; at < end; at += bits / 8) {
+            const int sample = bits == 8 ? quint8(bytes[at]) - 128
+                                         : qFromLittleEndian<qint16>(bytes.constData() + at) / 256;
+            QVERIFY2(std::abs(sample) <= 1, qPrintable(QString("loud at byte %1").arg(at)));
+        }
+    }
+
+    // No sound server here: playing must neither block nor crash, whatever the file. Were a
+    // file Qt waits on forever let through, releasing a later effect, or the program's exit,
+    // would hang: the test then runs out of time.
+    void systemOutputPlaysAnythingWithoutBlocking() {
+        QTemporaryDir dir;
+        const auto write = [&](const char* name, const QByteArray& bytes) {
+            QFile file(dir.path() + '/' + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        };
+        const QByteArray pcm16 = Riff(Fmt(1, 1, 22050, 16) + Chunk("data", QByteArray(4000, 0)));
+        write("tic.wav", pcm16);
+        write("cut.wav", pcm16.left(30));
+        write("short.wav", pcm16.chopped(2));
+        write("text.wav", "not a sound");
+        auto output = skins::MakeSystemSoundOutput();
+        for (const char* name :
+             {"cut.wav", "tic.wav", "short.wav", "missing.wav", "text.wav", "tic.wav", "tic.wav"})
+            output->play(dir.path() + '/' + name);
+        output.reset();
+    }
+};
+
+QTEST_GUILESS_MAIN(SkinSetTest)
+#include "skinset_test.moc"
