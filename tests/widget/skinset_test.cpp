@@ -1,10 +1,9 @@
 #include "framework/error.h"
 #include "skins/skinset.h"
+#include "support/skin_fixture.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -13,44 +12,22 @@ namespace {
 
 using game::Tile;
 
-QColor TileColour(int slot, int skin) {
-    return QColor(20 * slot + 10, 100 * skin, 200 - 15 * slot);
+// The two skins of the test's program folder, told apart by their tiles' shade.
+constexpr int DefaultShade = 0, OtherShade = 100;
+
+QColor TileColour(int slot, int shade) {
+    return ProgramFolder::TileColour(static_cast<Tile>(slot), shade);
+}
+QString SlotFile(const QString& dir, int slot) {
+    return dir + skins::SkinSet::FileName(static_cast<Tile>(slot));
 }
 
-// A program folder in a temporary directory; each skin's tiles are solid colours, so a pixel
-// tells which skin and which slot an image came from.
-class ProgramFolder {
-public:
-    QString skinDir(const QString& skin) const { return m_dir.path() + '/' + skin + '/'; }
-
-    void addSkin(const QString& skin, int number) const {
-        QDir(m_dir.path()).mkpath(skin);
-        for (int i = 0; i < game::TILE_COUNT; ++i) {
-            QImage tile(20, 20, QImage::Format_RGB32);
-            tile.fill(TileColour(i, number));
-            QVERIFY(tile.save(file(skin, i), "BMP"));
-        }
-    }
-    QString file(const QString& skin, int slot) const {
-        return skinDir(skin) + skins::SkinSet::FileName(static_cast<Tile>(slot));
-    }
-    // Copies a skin's tiles into a folder, all but one slot's.
-    void copySkin(const QString& skin, const QString& to, int except = -1) const {
-        for (int i = 0; i < game::TILE_COUNT; ++i)
-            if (i != except)
-                QVERIFY(QFile::copy(file(skin, i),
-                                    to + '/' + skins::SkinSet::FileName(static_cast<Tile>(i))));
-    }
-
-private:
-    QTemporaryDir m_dir;
-};
-
-class RecordingSound : public skins::SoundOutput {
-public:
-    QStringList played;
-    void play(const QString& path) override { played << path; }
-};
+// Copies a skin's tiles into another folder, all but one slot's.
+void CopySkin(const QString& from, const QString& to, int except = -1) {
+    for (int i = 0; i < game::TILE_COUNT; ++i)
+        if (i != except)
+            QVERIFY(QFile::copy(SlotFile(from, i), SlotFile(to, i)));
+}
 
 QByteArray U16(quint16 v) {
     char bytes[2];
@@ -81,22 +58,25 @@ class SkinSetTest : public QObject {
     Q_OBJECT
 
     ProgramFolder m_folder;
+    QString m_default, m_other; // skin folders, ending in "/"
 
 private slots:
     void initTestCase() {
-        m_folder.addSkin("Default", 0);
-        m_folder.addSkin("Other", 1);
+        m_folder.addSkin("Default", DefaultShade);
+        m_folder.addSkin("Other", OtherShade);
+        m_default = m_folder.path() + "Default/";
+        m_other = m_folder.path() + "Other/";
     }
 
     void fullSkinFillsEverySlot() {
         skins::SkinSet set;
-        set.SkinDir = m_folder.skinDir("Other");
+        set.SkinDir = m_other;
         set.LoadSkin();
         for (int i = 0; i < game::TILE_COUNT; ++i) {
             const QImage* image = set.image(static_cast<Tile>(i));
             QVERIFY(image);
             QCOMPARE(image->size(), QSize(20, 20));
-            QCOMPARE(image->pixelColor(10, 10), TileColour(i, 1));
+            QCOMPARE(image->pixelColor(10, 10), TileColour(i, OtherShade));
         }
     }
 
@@ -108,7 +88,7 @@ private slots:
         const QString cannotOpen = "Impossible d'ouvrir le fichier %1";
         QTest::newRow("start-up, Mine1 missing") << false << 0 << QByteArray() << cannotOpen;
         QTest::newRow("switch, Flags missing") << true << 11 << QByteArray() << cannotOpen;
-        QFile cases(m_folder.file("Other", 9));
+        QFile cases(SlotFile(m_other, 9));
         QVERIFY(cases.open(QIODevice::ReadOnly));
         QTest::newRow("switch, Cases cut short")
             << true << 9 << cases.readAll().chopped(1) << "Erreur de lecture du flux";
@@ -122,8 +102,8 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QString, message);
         QTemporaryDir dir;
-        const QString broken = dir.path() + '/' + skins::SkinSet::FileName(static_cast<Tile>(slot));
-        m_folder.copySkin("Other", dir.path(), slot);
+        const QString broken = SlotFile(dir.path() + '/', slot);
+        CopySkin(m_other, dir.path() + '/', slot);
         if (!content.isNull()) {
             QFile file(broken);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -132,7 +112,7 @@ private slots:
 
         skins::SkinSet set;
         if (switching) {
-            set.SkinDir = m_folder.skinDir("Default");
+            set.SkinDir = m_default;
             set.LoadSkin();
             set.FreeSkin();
         }
@@ -150,20 +130,20 @@ private slots:
             const QImage* image = set.image(static_cast<Tile>(i));
             if (i < slot) {
                 QVERIFY(image);
-                QCOMPARE(image->pixelColor(0, 0), TileColour(i, 1));
+                QCOMPARE(image->pixelColor(0, 0), TileColour(i, OtherShade));
             } else {
                 QVERIFY2(!image, qPrintable(QString("slot %1").arg(i)));
             }
         }
         set.FreeSkin();
-        set.SkinDir = m_folder.skinDir("Default");
+        set.SkinDir = m_default;
         set.LoadSkin();
-        QCOMPARE(set.image(Tile::Flags)->pixelColor(0, 0), TileColour(11, 0));
+        QCOMPARE(set.image(Tile::Flags)->pixelColor(0, 0), TileColour(11, DefaultShade));
     }
 
     void zeroLengthFileIsAnEmptyImage() {
         QTemporaryDir dir;
-        m_folder.copySkin("Default", dir.path());
+        CopySkin(m_default, dir.path() + '/');
         QFile cases(dir.path() + "/Cases.bmp");
         QVERIFY(cases.resize(0));
         skins::SkinSet set;
@@ -177,7 +157,7 @@ private slots:
     void freeSkinEmptiesEverySlot() {
         skins::SkinSet set;
         set.FreeSkin(); // nothing loaded yet: nothing happens
-        set.SkinDir = m_folder.skinDir("Default");
+        set.SkinDir = m_default;
         set.LoadSkin();
         set.FreeSkin();
         set.FreeSkin();
@@ -188,7 +168,7 @@ private slots:
     void soundsFollowTheSwitch() {
         RecordingSound sound;
         skins::SkinSet set(&sound);
-        set.SkinDir = m_folder.skinDir("Default");
+        set.SkinDir = m_default;
         set.PlaySkinSound("tic.wav");
         set.SoundOn = false;
         set.PlaySkinSound("DEAD.wav");
