@@ -3,6 +3,8 @@
 #include "boardview.h"
 #include "widgets.h"
 
+#include "skins/discovery.h"
+
 #include "framework/guard.h"
 #include "framework/strtoint.h"
 #include "framework/x11window.h"
@@ -20,6 +22,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QWindow>
+#include <algorithm>
 
 namespace {
 
@@ -134,6 +137,7 @@ void TForm1::FormCreate() {
             move(screen->availableGeometry().center() -
                  QPoint(kFramelessSize.width() / 2, kFramelessSize.height() / 2));
     });
+    Guard([this] { AddSkins(); });
     Guard([this] { m_game.random.SeedRandom(m_env.now()); });
     Guard([this] { m_skin.SkinDir = m_env.programDir() + QStringLiteral("Default/"); });
     Guard([this] { m_skin.LoadSkin(); });
@@ -213,6 +217,59 @@ void TForm1::createTrayIcon() {
             });
     // Where no tray exists the program runs without one.
     TrayIcon->show();
+}
+
+// The window's own component names, which a skin item's name may not take.
+QStringList TForm1::componentNames() const {
+    static const QStringList own = {
+        "Panel1", "Jeu",  "Panel2", "Image1", "Panel3", "Label1", "Jeu2", "MainMenu1", "Menu",
+        "New",    "N2",   "Perso",  "Son",    "N3",     "Mini",   "Aff",  "Magn",      "N4",
+        "Scores", "Eff",  "N1",     "Quit",   "Peaux",  "About",  "T1",   "FD",        "PM1",
+        "Mini2",  "New2", "Hide",   "Aff2",   "N5",     "About2", "Quit2"};
+    return own + m_skinItemNames;
+}
+
+// One item under "Skins" for every skin folder beside the program, in the file system's order.
+// A folder whose name is refused shows its error and gets no item; the scan goes on.
+void TForm1::AddSkins() {
+    QCoreApplication::processEvents();
+    const QString programDir = m_env.programDir();
+    QChar key('1');
+    for (const skins::FolderEntry& entry : skins::ListFolder(programDir)) {
+        if (entry.name.startsWith('.') || !entry.isFolder ||
+            !skins::IsSkinFolder(programDir, entry.name))
+            continue;
+        framework::Guard([&] {
+            skins::CheckComponentName(entry.name, componentNames());
+            m_skinItemNames << entry.name;
+            QAction* item =
+                Peaux->addAction(u'#' + QString(key) + QStringLiteral("  ") + entry.name);
+            item->setObjectName(entry.name);
+            // Qt fires nothing for an ambiguous shortcut, so only the first item with a key
+            // may own it.
+            const QKeySequence shortcut = skins::SkinShortcut(key);
+            const QList<QAction*> owned = actions();
+            const bool taken = std::any_of(owned.begin(), owned.end(), [&](QAction* a) {
+                return a->shortcut() == shortcut;
+            });
+            if (!shortcut.isEmpty() && !taken) {
+                item->setShortcut(shortcut);
+                addAction(item);
+            }
+            connect(item, &QAction::triggered, this,
+                    [this, item] { framework::Guard([this, item] { SkinsClick(item); }); });
+            key = skins::NextKeyCharacter(key);
+        });
+    }
+}
+
+void TForm1::SkinsClick(QAction* sender) {
+    m_skin.FreeSkin();
+    const QString caption = sender->text();
+    m_skin.SkinDir = m_env.programDir() + caption.mid(4) + '/';
+    Peaux->setTitle(QStringLiteral("Skin : ") + caption);
+    m_skin.LoadSkin();
+    LoadGame(framework::StrToInt(m_game.MineCountText));
 }
 
 void TForm1::NewClick() {

@@ -88,6 +88,7 @@ public:
     void HideClick();
     void Aff2Click();
     void Label1DblClick();
+    void SkinsClick(QAction* sender);
     // The tray icon: a right press opens PM1 at the pointer, a left press shows the window.
     void TrayRightPress();
     void TrayLeftPress();
@@ -101,6 +102,8 @@ private:
     void createActions();
     void createMenus();
     void createTrayIcon();
+    void AddSkins();
+    QStringList componentNames() const;
     void FormCreate();
     void FormDestroy();
     void Image1MouseDown(game::MouseButton button, int x, int y);
@@ -127,6 +130,7 @@ private:
     std::unique_ptr<skins::SoundOutput> m_systemSound;
     skins::SkinSet m_skin;
     game::Game m_game;
+    QStringList m_skinItemNames;
     QFont m_fontDialogFont; // FD starts from its own last choice, not from the clock's font
     QWidget* m_dragSurface = nullptr;
     bool m_manualDrag = false;

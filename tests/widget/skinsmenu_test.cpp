@@ -1,0 +1,200 @@
+#include "app/boardview.h"
+#include "app/tform1.h"
+#include "support/skin_fixture.h"
+
+#include "framework/guard.h"
+#include "skins/discovery.h"
+
+#include <QFile>
+#include <QMenu>
+#include <QTest>
+
+using game::Tile;
+
+// The Skins menu, filled from real folders beside a program in a temporary folder.
+class SkinsMenuTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ProgramFolder> folder;
+    QStringList errors;
+    RecordingSound sound;
+    std::unique_ptr<TForm1> form;
+
+    void start() {
+        form = std::make_unique<TForm1>(Environment{[this] { return folder->path(); }, &sound});
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+    QStringList captions() const {
+        QStringList list;
+        for (const QAction* a : form->Peaux->actions())
+            list << a->text();
+        return list;
+    }
+    // The skin folders in the order the file system lists them.
+    QStringList listed(const QStringList& among) const {
+        QStringList names;
+        for (const auto& entry : skins::ListFolder(folder->path()))
+            if (among.contains(entry.name))
+                names << entry.name;
+        return names;
+    }
+    void touch(const QString& relative) const {
+        QFile file(folder->path() + relative);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QColor cellPixel(int column, int row) const {
+        return form->Image1->picture().pixelColor(column * 20 + 10, row * 20 + 10);
+    }
+
+private slots:
+    void init() {
+        folder = std::make_unique<ProgramFolder>();
+        errors.clear();
+        framework::SetErrorBoxHandler([this](const QString& text) { errors << text; });
+    }
+    void cleanup() {
+        form.reset();
+        framework::SetErrorBoxHandler(nullptr);
+    }
+
+    void itemsFollowTheListingAndTheFolderTest() {
+        folder->addSkin("Default");
+        folder->addSkin("Nuit", 100);
+        QDir(folder->path()).mkpath("Vide");
+        QDir(folder->path()).mkpath("Notes/sub");
+        touch("Notes/readme.txt");
+        QDir(folder->path()).mkpath(".cache");
+        touch("KestrimoInI.txt");
+        touch("Mine1.bmp"); // a file at the top level is no skin
+        start();
+        const QStringList skins = listed({"Default", "Nuit", "Vide"});
+        QStringList expected;
+        for (int i = 0; i < skins.size(); ++i)
+            expected << QString("#%1  %2").arg(i + 1).arg(skins[i]);
+        QCOMPARE(captions(), expected);
+        QCOMPARE(form->Peaux->title(), QString("Skins"));
+        QCOMPARE(form->Peaux->actions().first()->shortcut(), QKeySequence(Qt::Key_1));
+        QVERIFY(errors.isEmpty());
+    }
+
+    void defaultFailingTheTestIsLoadedButNotOffered() {
+        folder->addSkin("Default");
+        touch("Default/readme.txt");
+        start();
+        QVERIFY(captions().isEmpty());
+        QCOMPARE(cellPixel(0, 0), ProgramFolder::TileColour(Tile::Cases));
+    }
+
+    void refusedNamesShowTheirErrorAndTheScanGoesOn() {
+        folder->addSkin("Default");
+        for (const char* name : {"Skin 2", "2001", "about", "Bleu"})
+            QDir(folder->path()).mkpath(name);
+        start();
+        const QStringList offered = listed({"Default", "Bleu"});
+        QCOMPARE(captions(), (QStringList{"#1  " + offered[0], "#2  " + offered[1]}));
+        QStringList expectedErrors;
+        for (const QString& name : listed({"Skin 2", "2001", "about"}))
+            expectedErrors << (name == "about"
+                                   ? QString("Un composant nommé about existe déjà.")
+                                   : "''" + name + "'' n'est pas un nom de composant correct.");
+        QCOMPARE(errors, expectedErrors);
+        // Start-up went on: the first game is dealt.
+        QCOMPARE(form->game().MineCountText, std::string("10"));
+    }
+
+    void keysRunFromDigitsToLettersAndBeyond() {
+        folder->addSkin("Default");
+        QStringList names;
+        for (int i = 1; i <= 42; ++i) {
+            names << QString("S%1").arg(i, 2, 10, QChar('0'));
+            QDir(folder->path()).mkpath(names.last());
+        }
+        start();
+        const QList<QAction*> items = form->Peaux->actions();
+        QCOMPARE(items.size(), 43);
+        const struct {
+            int index;
+            QChar key;
+            QKeySequence shortcut;
+        } cases[] = {{0, '1', Qt::Key_1},
+                     {8, '9', Qt::Key_9},
+                     {9, 'A', Qt::Key_A},
+                     {34, 'Z', Qt::Key_Z},
+                     {35, '[', Qt::Key_BracketLeft},
+                     {38, '^', QKeySequence()},
+                     {41, 'a', QKeySequence()}}; // "a" shares A's key: only the first owns it
+        for (const auto& c : cases) {
+            QCOMPARE(items[c.index]->text().at(1), c.key);
+            QCOMPARE(items[c.index]->shortcut(), c.shortcut);
+        }
+    }
+
+    void switchingLoadsTheSkinAndDealsANewGame() {
+        folder->addSkin("Default");
+        folder->addSkin("Nuit", 100);
+        start();
+        form->game().MineCountText = "25";
+        form->game().Image1MouseDown(game::MouseButton::Right, 0, 0);
+        QAction* nuit = nullptr;
+        for (QAction* a : form->Peaux->actions())
+            if (a->text().endsWith("  Nuit"))
+                nuit = a;
+        QVERIFY(nuit);
+        nuit->trigger();
+        QCOMPARE(form->Peaux->title(), "Skin : " + nuit->text());
+        QCOMPARE(form->skin().SkinDir, folder->path() + "Nuit/");
+        QCOMPARE(form->game().CountUncovered(), 0);
+        QCOMPARE(form->game().board.marked(0, 0), 0);
+        int mines = 0;
+        for (auto v : form->game().board.Value)
+            mines += v == game::CELL_MINE;
+        QCOMPARE(mines, 25);
+        for (int c = 0; c < 10; ++c)
+            for (int r = 0; r < 10; ++r)
+                QCOMPARE(cellPixel(c, r), ProgramFolder::TileColour(Tile::Cases, 100));
+        sound.played.clear();
+        form->game().Image1MouseDown(game::MouseButton::Left, 0, 0);
+        QCOMPARE(sound.played.first(), folder->path() + "Nuit/tic.wav");
+    }
+
+    void failedSwitchKeepsTheGameAndLeavesLaterSlotsEmpty() {
+        folder->addSkin("Default");
+        folder->addSkin("Nuit", 100);
+        QFile::remove(folder->path() + "Nuit/Bombs.bmp");
+        start();
+        form->game().Image1MouseDown(game::MouseButton::Left, 5, 5);
+        const auto covered = form->game().board.Covered;
+        for (QAction* a : form->Peaux->actions())
+            if (a->text().endsWith("  Nuit"))
+                a->trigger();
+        QCOMPARE(errors, QStringList{"Impossible d'ouvrir le fichier " + folder->path() +
+                                     "Nuit/Bombs.bmp."});
+        QCOMPARE(form->game().board.Covered, covered); // no new game
+        QVERIFY(form->skin().image(Tile::Cases));
+        QVERIFY(!form->skin().image(Tile::Bombs));
+        QVERIFY(!form->skin().image(Tile::Flags)); // released with the old skin, never stale
+        QVERIFY(form->Peaux->title().startsWith("Skin : "));
+    }
+
+    void badMineCountLoadsTheSkinThenShowsTheError() {
+        folder->addSkin("Default");
+        start();
+        form->game().MineCountText = "zz";
+        form->Peaux->actions().first()->trigger();
+        QCOMPARE(errors, QStringList{"'zz' n'est pas une valeur entière correcte."});
+        QVERIFY(form->skin().image(Tile::Flags));
+    }
+
+    void oneKeySwitchesButNotWithShift() {
+        folder->addSkin("Default");
+        start();
+        QTest::keyClick(form.get(), Qt::Key_1, Qt::ShiftModifier);
+        QCOMPARE(form->Peaux->title(), QString("Skins"));
+        QTest::keyClick(form.get(), Qt::Key_1);
+        QCOMPARE(form->Peaux->title(), QString("Skin : #1  Default"));
+    }
+};
+
+QTEST_MAIN(SkinsMenuTest)
+#include "skinsmenu_test.moc"
