@@ -1,0 +1,316 @@
+#include "kestrimo_fixture.h"
+
+#include "game/game.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <glob.h>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace e2e {
+namespace {
+
+// The game's outputs go nowhere: the layout is all we want from the core.
+class NoOutputs : public game::GameOutputs {
+public:
+    void drawTile(game::Tile, int, int) override {}
+    void setFaceCaption(game::Face, std::string_view) override {}
+    void setBoardEnabled(bool enabled) override { m_board = enabled; }
+    bool boardEnabled() const override { return m_board; }
+    void playSkinSound(std::string_view) override {}
+    void setClockText(std::string_view) override {}
+    void setTimerEnabled(bool enabled) override { m_timer = enabled; }
+    bool timerEnabled() const override { return m_timer; }
+
+private:
+    bool m_board = true;
+    bool m_timer = false;
+};
+
+std::string FaketimeLibrary() {
+    glob_t found{};
+    std::string path;
+    if (glob("/usr/lib/*/faketime/libfaketime.so.1", 0, nullptr, &found) == 0 && found.gl_pathc > 0)
+        path = found.gl_pathv[0];
+    globfree(&found);
+    if (path.empty() && fs::exists("/usr/lib/faketime/libfaketime.so.1"))
+        path = "/usr/lib/faketime/libfaketime.so.1";
+    if (path.empty())
+        throw std::runtime_error("libfaketime is missing (scripts/setup installs it)");
+    return path;
+}
+
+// Where the face button Jeu lies, from the board's corner: the board is at (21, 73) and the
+// face at (6, 7) of the area under the menu bar; both are 37 pixels square.
+constexpr QPoint kJeuFromBoard{6 - 21, 7 - 73};
+constexpr int kFaceSize = 37;
+// A point on the clock's panel, off both faces and the board.
+constexpr QPoint kClockFromBoard{50 + 60 - 21, 4 + 20 - 73};
+
+} // namespace
+
+std::uint32_t FrozenTime::seed() const {
+    int h = 0, m = 0, s = 0;
+    if (std::sscanf(utc.c_str(), "%*d-%*d-%*d %d:%d:%d", &h, &m, &s) != 3)
+        throw std::invalid_argument("not a time: " + utc);
+    return static_cast<std::uint32_t>(((h * 60 + m) * 60 + s) * 1000);
+}
+
+Layout Layout::ForSeed(std::uint32_t seed, int mines) {
+    NoOutputs outputs;
+    game::Game g(outputs);
+    g.random.RandomState = seed;
+    g.LoadGame(mines);
+    Layout layout;
+    for (int c = 0; c < 10; ++c)
+        for (int r = 0; r < 10; ++r)
+            layout.m_value[static_cast<std::size_t>(c * 10 + r)] = g.board.value(c, r);
+    return layout;
+}
+
+std::vector<Cell> Layout::cells(int value) const {
+    std::vector<Cell> found;
+    for (int c = 0; c < 10; ++c)
+        for (int r = 0; r < 10; ++r)
+            if (this->value({c, r}) == value)
+                found.push_back({c, r});
+    return found;
+}
+
+std::vector<Cell> Layout::zeroArea(Cell start) const {
+    std::array<bool, 100> in{};
+    std::vector<Cell> todo{start}, area;
+    const auto add = [&](Cell c) {
+        auto& flag = in[static_cast<std::size_t>(c.column * 10 + c.row)];
+        if (!flag) {
+            flag = true;
+            area.push_back(c);
+            if (value(c) == 0)
+                todo.push_back(c);
+        }
+    };
+    in[static_cast<std::size_t>(start.column * 10 + start.row)] = true;
+    area.push_back(start);
+    while (!todo.empty()) {
+        const Cell z = todo.back();
+        todo.pop_back();
+        for (int c = std::max(0, z.column - 1); c <= std::min(9, z.column + 1); ++c)
+            for (int r = std::max(0, z.row - 1); r <= std::min(9, z.row + 1); ++r)
+                add({c, r});
+    }
+    return area;
+}
+
+std::string TileFor(int value) {
+    return value == 9 ? "Bombs" : "Mine" + std::to_string(value);
+}
+
+Grid Uniform(const std::string& tile) {
+    Grid g;
+    g.fill(tile);
+    return g;
+}
+
+std::string Show(const Grid& grid) {
+    std::ostringstream out;
+    for (int r = 0; r < 10; ++r) {
+        out << "\n   ";
+        for (int c = 0; c < 10; ++c) {
+            std::string name = grid[static_cast<std::size_t>(c * 10 + r)];
+            if (name.rfind("Mine", 0) == 0)
+                name = name.substr(4); // a digit for numbers, names for the rest
+            name.resize(5, ' ');
+            out << " " << name;
+        }
+    }
+    return out.str();
+}
+
+// --- ProgramFolder ------------------------------------------------------------------------------
+
+ProgramFolder::ProgramFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kestrimo-e2e.XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    m_root = fs::canonical(pattern).string();
+    m_program = m_root + "/program";
+    m_work = m_root + "/work";
+    fs::create_directories(m_program);
+    fs::create_directories(m_work);
+
+    // The executable and its skin folders; nothing else (no score file of an earlier run).
+    const fs::path source(KESTRIMO_E2E_PROGRAM_DIR);
+    fs::copy_file(source / KESTRIMO_E2E_EXECUTABLE, fs::path(m_program) / KESTRIMO_E2E_EXECUTABLE);
+    for (const auto& entry : fs::directory_iterator(source))
+        if (entry.is_directory())
+            fs::copy(entry.path(), fs::path(m_program) / entry.path().filename(),
+                     fs::copy_options::recursive);
+}
+
+ProgramFolder::~ProgramFolder() {
+    std::error_code ec;
+    fs::remove_all(m_root, ec);
+}
+
+std::string ProgramFolder::executable() const {
+    return m_program + "/" + KESTRIMO_E2E_EXECUTABLE;
+}
+
+// --- KestrimoTest -------------------------------------------------------------------------------
+
+void KestrimoTest::TearDown() {
+    if (HasFailure() && m_app)
+        std::cerr << "--- output of the program\n" << appLog() << "---\n";
+    if (m_app)
+        m_app->kill();
+}
+
+void KestrimoTest::Launch(const std::optional<FrozenTime>& frozen) {
+    Process::Options options{.argv = {folder.executable()},
+                             .env = {{"TZ", "UTC"}},
+                             .output = folder.work() + "/kestrimo.log",
+                             .stdoutFile = {}};
+    if (frozen) {
+        options.env["LD_PRELOAD"] = FaketimeLibrary();
+        options.env["FAKETIME"] = frozen->utc;
+        // A frozen monotonic clock would freeze every Qt timer and the event loop with it.
+        options.env["FAKETIME_DONT_FAKE_MONOTONIC"] = "1";
+    }
+    m_app = std::make_unique<Process>(options);
+    m_main.reset();
+}
+
+std::string KestrimoTest::appLog() const {
+    std::ifstream in(folder.work() + "/kestrimo.log");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+WindowId KestrimoTest::MainWindow() {
+    if (!m_main)
+        m_main = x.waitForWindow(m_app->pid(), kMainTitle);
+    if (!m_main)
+        throw std::runtime_error(
+            "the main window never appeared (program " +
+            (m_app->running() ? std::string("still running") : DescribeStatus(*m_app->status())) +
+            ")");
+    return *m_main;
+}
+
+bool KestrimoTest::Matches(const QImage& screen, QPoint at, const QImage& tile) const {
+    if (at.x() < 0 || at.y() < 0 || at.x() + tile.width() > screen.width() ||
+        at.y() + tile.height() > screen.height())
+        return false;
+    for (int y = 0; y < tile.height(); ++y) {
+        const auto* s = reinterpret_cast<const QRgb*>(screen.constScanLine(at.y() + y)) + at.x();
+        const auto* t = reinterpret_cast<const QRgb*>(tile.constScanLine(y));
+        for (int xx = 0; xx < tile.width(); ++xx)
+            if ((s[xx] ^ t[xx]) & 0xFFFFFF)
+                return false;
+    }
+    return true;
+}
+
+void KestrimoTest::FindCoveredBoard() {
+    const WindowId main = MainWindow();
+    const QImage& cases = Tile("Cases");
+    const auto find = [&]() -> std::optional<QRect> {
+        const QRect window = x.geometry(main);
+        const QImage shot = x.grab(window);
+        // The top-left-most place where all 100 cells show Cases.
+        for (int y = 0; y + 200 <= shot.height(); ++y)
+            for (int xx = 0; xx + 200 <= shot.width(); ++xx) {
+                if (!Matches(shot, {xx, y}, cases))
+                    continue;
+                bool all = true;
+                for (int i = 0; i < 100 && all; ++i)
+                    all = Matches(shot, {xx + i / 10 * 20, y + i % 10 * 20}, cases);
+                if (all)
+                    return QRect(window.topLeft() + QPoint(xx, y), QSize(200, 200));
+            }
+        return std::nullopt;
+    };
+    std::optional<QRect> found;
+    WaitUntil([&] { return (found = find()).has_value(); }, 10000ms);
+    ASSERT_TRUE(found) << "no 10 x 10 board of Cases.bmp in the main window";
+    m_board = *found;
+}
+
+QPoint KestrimoTest::boardInWindow() {
+    return m_board.topLeft() - x.geometry(MainWindow()).topLeft();
+}
+
+const QImage& KestrimoTest::Tile(const std::string& name) {
+    auto it = m_tiles.find(name);
+    if (it == m_tiles.end()) {
+        const std::string path = folder.path() + "/Default/" + name + ".bmp";
+        QImage image(QString::fromStdString(path));
+        if (image.isNull())
+            throw std::runtime_error("cannot read the tile " + path);
+        it = m_tiles.emplace(name, image.convertToFormat(QImage::Format_RGB32)).first;
+    }
+    return it->second;
+}
+
+std::string KestrimoTest::Canonical(const std::string& name) {
+    for (const auto& other : kTileNames)
+        if (Tile(other) == Tile(name))
+            return other;
+    return name;
+}
+
+Grid KestrimoTest::Canonical(Grid grid) {
+    for (auto& name : grid)
+        name = Canonical(name);
+    return grid;
+}
+
+Grid KestrimoTest::ReadBoard() {
+    const QImage shot = x.grab(m_board);
+    Grid grid;
+    for (int i = 0; i < 100; ++i) {
+        const QPoint at(i / 10 * 20, i % 10 * 20);
+        grid[static_cast<std::size_t>(i)] = "?";
+        for (const auto& name : kTileNames)
+            if (Matches(shot, at, Tile(name))) {
+                grid[static_cast<std::size_t>(i)] = name;
+                break;
+            }
+    }
+    return grid;
+}
+
+Grid KestrimoTest::WaitForBoard(const Grid& expected, Millis timeout) {
+    const Grid want = Canonical(expected);
+    Grid seen;
+    WaitUntil([&] { return (seen = ReadBoard()) == want; }, timeout);
+    return seen;
+}
+
+QPoint KestrimoTest::CellPoint(Cell c, QPoint inCell) const {
+    return m_board.topLeft() + QPoint(c.column * 20, c.row * 20) + inCell;
+}
+
+void KestrimoTest::PressCell(Cell c, int button, QPoint inCell) {
+    input::Click(CellPoint(c, inCell), button);
+}
+
+void KestrimoTest::SettleWithFacePress() {
+    const QRect face(m_board.topLeft() + kJeuFromBoard, QSize(kFaceSize, kFaceSize));
+    const QImage before = x.grab(face);
+    input::Press(face.center());
+    const bool shown = WaitUntil([&] { return x.grab(face) != before; });
+    input::Release(m_board.topLeft() + kClockFromBoard);
+    if (!shown)
+        throw std::runtime_error("a press on the face button never showed");
+}
+
+} // namespace e2e

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "process.h"
+#include "sound.h"
+#include "xsession.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+inline const std::string kMainTitle = "Kestrimo  OrvanelSoft   ";
+inline const std::string kErrorBoxTitle = "Kestrimo";
+
+struct Cell {
+    int column = 0;
+    int row = 0;
+    friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// An instant that libfaketime freezes the program's clock at, and so the seed of its mine
+// layout: the milliseconds since midnight UTC.
+struct FrozenTime {
+    std::string utc; // "YYYY-MM-DD hh:mm:ss"
+    std::uint32_t seed() const;
+};
+
+// The mines and counts that the game core lays out for a seed, with the rules' answers the
+// tests need, worked out here from the values alone.
+class Layout {
+public:
+    static Layout ForSeed(std::uint32_t seed, int mines = 10);
+
+    int value(Cell c) const { return m_value[static_cast<std::size_t>(c.column * 10 + c.row)]; }
+    bool mine(Cell c) const { return value(c) == 9; }
+    std::vector<Cell> cells(int value) const;
+    // What a left press on a 0 cell uncovers: its connected area of 0 cells (neighbours in
+    // eight directions) and every cell next to that area.
+    std::vector<Cell> zeroArea(Cell start) const;
+
+private:
+    std::array<int, 100> m_value{};
+};
+
+// What the board shows: one tile name per cell ("Mine0".."Mine8", "Cases", "Bombs",
+// "Flags", or "?" for anything else), column * 10 + row.
+using Grid = std::array<std::string, 100>;
+std::string TileFor(int value); // the tile of an uncovered cell: "Mine<n>" or "Bombs"
+Grid Uniform(const std::string& tile);
+inline std::string& At(Grid& g, Cell c) {
+    return g[static_cast<std::size_t>(c.column * 10 + c.row)];
+}
+std::string Show(const Grid& grid); // ten lines, rows top to bottom
+
+// A private copy of the program folder (the executable and its skin folders) in a fresh
+// temporary folder, so that the score file and the skins belong to one test.
+class ProgramFolder {
+public:
+    ProgramFolder();
+    ~ProgramFolder();
+    ProgramFolder(const ProgramFolder&) = delete;
+    ProgramFolder& operator=(const ProgramFolder&) = delete;
+
+    std::string path() const { return m_program; } // canonical, no trailing slash
+    std::string executable() const;
+    std::string work() const { return m_work; } // logs and recordings, outside the program
+
+private:
+    std::string m_root, m_program, m_work;
+};
+
+// One test: a fresh program folder, the program started in it, its main window and board
+// found on the screen, pressed with the real pointer.
+class KestrimoTest : public testing::Test {
+protected:
+    void TearDown() override;
+
+    // Starts the program; with a frozen time, under libfaketime.
+    void Launch(const std::optional<FrozenTime>& frozen = std::nullopt);
+    Process& app() { return *m_app; }
+    std::string appLog() const;
+
+    // Waits for the main window to be managed and viewable.
+    WindowId MainWindow();
+    // Waits until the board shows Cases on all 100 cells, and remembers where it is.
+    // Fails the test if it never does.
+    void FindCoveredBoard();
+    QRect board() const { return m_board; }
+    // The board's place inside the main window.
+    QPoint boardInWindow();
+
+    Grid ReadBoard();
+    // Waits until the board shows `expected`; returns what it showed last.
+    Grid WaitForBoard(const Grid& expected, Millis timeout = 5000ms);
+    QPoint CellPoint(Cell c, QPoint inCell = {10, 10}) const;
+    void PressCell(Cell c, int button = 1, QPoint inCell = {10, 10});
+
+    // Waits until every event sent before this call has been handled and painted: presses a
+    // face button (the main window's own paint shows it) and lets it go off the button, so
+    // that nothing is clicked.
+    void SettleWithFacePress();
+
+    const QImage& Tile(const std::string& name);
+    // A name with the same pixels as `name` that ReadBoard would report.
+    std::string Canonical(const std::string& name);
+    Grid Canonical(Grid grid);
+
+    XSession x;
+    ProgramFolder folder;
+
+private:
+    bool Matches(const QImage& screen, QPoint at, const QImage& tile) const;
+
+    std::unique_ptr<Process> m_app;
+    std::optional<WindowId> m_main;
+    QRect m_board;
+    std::map<std::string, QImage> m_tiles;
+};
+
+inline const std::vector<std::string> kTileNames = {"Mine1", "Mine2", "Mine3", "Mine4",
+                                                    "Mine5", "Mine6", "Mine7", "Mine8",
+                                                    "Mine0", "Cases", "Bombs", "Flags"};
+
+} // namespace e2e

@@ -1,0 +1,336 @@
+#include "xsession.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <thread>
+
+namespace e2e {
+namespace {
+
+// Windows come and go while we look at them (an error box closing, a program ending): an
+// error on a vanished window is an answer ("not there"), not a reason to abort.
+int g_lastError = 0;
+int IgnoreErrors(Display*, XErrorEvent* event) {
+    g_lastError = event->error_code;
+    return 0;
+}
+
+int Shift(unsigned long mask) {
+    int shift = 0;
+    while (mask && !(mask & 1)) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+} // namespace
+
+XSession::XSession() {
+    m_display = XOpenDisplay(nullptr);
+    if (!m_display)
+        throw std::runtime_error(
+            "cannot open the X display; run the tests through scripts/e2e-env");
+    XSetErrorHandler(IgnoreErrors);
+    m_root = DefaultRootWindow(m_display);
+    m_selectionWindow =
+        XCreateWindow(m_display, m_root, 0, 0, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, nullptr);
+}
+
+XSession::~XSession() {
+    XDestroyWindow(m_display, m_selectionWindow);
+    XCloseDisplay(m_display);
+}
+
+QSize XSession::screenSize() const {
+    return {DisplayWidth(m_display, DefaultScreen(m_display)),
+            DisplayHeight(m_display, DefaultScreen(m_display))};
+}
+
+unsigned long XSession::atom(const char* name) {
+    return XInternAtom(m_display, name, False);
+}
+
+std::optional<std::vector<unsigned long>> XSession::cardinals(WindowId w, const char* property,
+                                                              unsigned long type) {
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    g_lastError = 0;
+    const int rc = XGetWindowProperty(m_display, w, atom(property), 0, 1024, False, type,
+                                      &actualType, &format, &count, &after, &data);
+    std::optional<std::vector<unsigned long>> result;
+    if (rc == Success && g_lastError == 0 && actualType == type && format == 32) {
+        // Format 32 comes back as an array of C longs.
+        const auto* values = reinterpret_cast<unsigned long*>(data);
+        result.emplace(values, values + count);
+    }
+    if (data)
+        XFree(data);
+    return result;
+}
+
+std::string XSession::stringProperty(WindowId w, const char* property, unsigned long type) {
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string result;
+    if (XGetWindowProperty(m_display, w, atom(property), 0, 4096, False, type, &actualType, &format,
+                           &count, &after, &data) == Success &&
+        data && format == 8)
+        result.assign(reinterpret_cast<char*>(data), count);
+    if (data)
+        XFree(data);
+    return result;
+}
+
+std::vector<WindowId> XSession::clientWindows(int pid) {
+    std::vector<WindowId> result;
+    const auto clients = cardinals(m_root, "_NET_CLIENT_LIST", XA_WINDOW);
+    if (!clients)
+        return result;
+    for (WindowId w : *clients)
+        if (this->pid(w) == pid)
+            result.push_back(w);
+    return result;
+}
+
+std::optional<WindowId> XSession::findWindow(int pid, const std::string& title) {
+    for (WindowId w : clientWindows(pid))
+        if (this->title(w) == title && viewable(w))
+            return w;
+    return std::nullopt;
+}
+
+std::optional<WindowId> XSession::waitForWindow(int pid, const std::string& title, Millis timeout) {
+    std::optional<WindowId> found;
+    WaitUntil([&] { return (found = findWindow(pid, title)).has_value(); }, timeout);
+    return found;
+}
+
+std::string XSession::title(WindowId w) {
+    std::string name = stringProperty(w, "_NET_WM_NAME", atom("UTF8_STRING"));
+    if (name.empty())
+        name = stringProperty(w, "WM_NAME", XA_STRING);
+    return name;
+}
+
+std::pair<std::string, std::string> XSession::wmClass(WindowId w) {
+    const std::string raw = stringProperty(w, "WM_CLASS", XA_STRING);
+    const auto nul = raw.find('\0');
+    if (nul == std::string::npos)
+        return {raw, {}};
+    std::string cls = raw.substr(nul + 1);
+    if (!cls.empty() && cls.back() == '\0')
+        cls.pop_back();
+    return {raw.substr(0, nul), cls};
+}
+
+std::optional<int> XSession::pid(WindowId w) {
+    const auto values = cardinals(w, "_NET_WM_PID", XA_CARDINAL);
+    if (!values || values->empty())
+        return std::nullopt;
+    return static_cast<int>(values->front());
+}
+
+bool XSession::exists(WindowId w) {
+    XWindowAttributes attributes;
+    g_lastError = 0;
+    return XGetWindowAttributes(m_display, w, &attributes) != 0 && g_lastError == 0;
+}
+
+bool XSession::viewable(WindowId w) {
+    XWindowAttributes attributes;
+    g_lastError = 0;
+    return XGetWindowAttributes(m_display, w, &attributes) != 0 && g_lastError == 0 &&
+           attributes.map_state == IsViewable;
+}
+
+QRect XSession::geometry(WindowId w) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(m_display, w, &attributes))
+        return {};
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(m_display, w, m_root, 0, 0, &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
+}
+
+WindowId XSession::topLevel(WindowId w) {
+    for (;;) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(m_display, w, &root, &parent, &children, &count))
+            return w;
+        if (children)
+            XFree(children);
+        if (parent == root || parent == 0)
+            return w;
+        w = parent;
+    }
+}
+
+QRect XSession::outerGeometry(WindowId w) {
+    const WindowId top = topLevel(w);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(m_display, top, &attributes))
+        return {};
+    const int border = attributes.border_width;
+    return {attributes.x, attributes.y, attributes.width + 2 * border,
+            attributes.height + 2 * border};
+}
+
+std::vector<std::string> XSession::netWmState(WindowId w) {
+    std::vector<std::string> names;
+    if (const auto atoms = cardinals(w, "_NET_WM_STATE", XA_ATOM))
+        for (unsigned long a : *atoms) {
+            char* name = XGetAtomName(m_display, a);
+            names.emplace_back(name ? name : "?");
+            if (name)
+                XFree(name);
+        }
+    return names;
+}
+
+std::optional<std::array<long, 4>> XSession::frameExtents(WindowId w) {
+    const auto values = cardinals(w, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+    if (!values || values->size() < 4)
+        return std::nullopt;
+    return std::array<long, 4>{static_cast<long>((*values)[0]), static_cast<long>((*values)[1]),
+                               static_cast<long>((*values)[2]), static_cast<long>((*values)[3])};
+}
+
+std::optional<MotifHints> XSession::motifHints(WindowId w) {
+    const Atom type = atom("_MOTIF_WM_HINTS");
+    const auto values = cardinals(w, "_MOTIF_WM_HINTS", type);
+    if (!values || values->size() < 3)
+        return std::nullopt;
+    return MotifHints{(*values)[0], (*values)[1], (*values)[2]};
+}
+
+bool XSession::hasFocus(WindowId topLevelWindow) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &focus, &revert);
+    if (focus == PointerRoot || focus == 0)
+        return false;
+    // Qt may give the focus to the window itself or to a child of it.
+    for (Window w = focus; w && w != m_root;) {
+        if (w == topLevelWindow)
+            return true;
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(m_display, w, &root, &parent, &children, &count))
+            return false;
+        if (children)
+            XFree(children);
+        w = parent;
+    }
+    return false;
+}
+
+QImage XSession::grab(const QRect& area) {
+    const QRect screen(QPoint(0, 0), screenSize());
+    const QRect clipped = area.intersected(screen);
+    QImage image(area.size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    if (clipped.isEmpty())
+        return image;
+    XImage* x = XGetImage(m_display, m_root, clipped.x(), clipped.y(),
+                          static_cast<unsigned>(clipped.width()),
+                          static_cast<unsigned>(clipped.height()), AllPlanes, ZPixmap);
+    if (!x)
+        throw std::runtime_error("XGetImage failed");
+    const int rs = Shift(x->red_mask), gs = Shift(x->green_mask), bs = Shift(x->blue_mask);
+    const unsigned long rmax = x->red_mask >> rs, gmax = x->green_mask >> gs,
+                        bmax = x->blue_mask >> bs;
+    const auto scale = [](unsigned long v, unsigned long max) {
+        return static_cast<int>(max == 255 ? v : v * 255 / max);
+    };
+    for (int y = 0; y < clipped.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y + clipped.y() - area.y()));
+        for (int xx = 0; xx < clipped.width(); ++xx) {
+            const unsigned long p = XGetPixel(x, xx, y);
+            line[xx + clipped.x() - area.x()] =
+                qRgb(scale((p & x->red_mask) >> rs, rmax), scale((p & x->green_mask) >> gs, gmax),
+                     scale((p & x->blue_mask) >> bs, bmax));
+        }
+    }
+    XDestroyImage(x);
+    return image;
+}
+
+std::optional<std::string> XSession::primarySelection(Millis timeout) {
+    const Atom target = atom("UTF8_STRING");
+    const Atom property = atom("KESTRIMO_E2E_SELECTION");
+    XDeleteProperty(m_display, m_selectionWindow, property);
+    XConvertSelection(m_display, XA_PRIMARY, target, property, m_selectionWindow, CurrentTime);
+    XFlush(m_display);
+    XEvent event;
+    bool answered = false;
+    WaitUntil(
+        [&] {
+            answered = XCheckTypedWindowEvent(m_display, m_selectionWindow, SelectionNotify,
+                                              &event) == True;
+            return answered;
+        },
+        timeout);
+    if (!answered || event.xselection.property == 0)
+        return std::nullopt;
+    std::string text = stringProperty(m_selectionWindow, "KESTRIMO_E2E_SELECTION", target);
+    XDeleteProperty(m_display, m_selectionWindow, property);
+    return text;
+}
+
+namespace input {
+namespace {
+
+void Xdotool(std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    if (RunCommand(args) != 0) {
+        std::string command;
+        for (const auto& a : args)
+            command += a + " ";
+        throw std::runtime_error("failed: " + command);
+    }
+}
+
+std::vector<std::string> MoveTo(QPoint p) {
+    return {"mousemove", std::to_string(p.x()), std::to_string(p.y())};
+}
+
+} // namespace
+
+void Click(QPoint rootPos, int button, int repeat) {
+    auto args = MoveTo(rootPos);
+    args.insert(args.end(), {"click", "--repeat", std::to_string(repeat), "--delay", "40",
+                             std::to_string(button)});
+    Xdotool(args);
+}
+
+void Press(QPoint rootPos, int button) {
+    auto args = MoveTo(rootPos);
+    args.insert(args.end(), {"mousedown", std::to_string(button)});
+    Xdotool(args);
+}
+
+void Release(QPoint rootPos, int button) {
+    auto args = MoveTo(rootPos);
+    args.insert(args.end(), {"mouseup", std::to_string(button)});
+    Xdotool(args);
+}
+
+void Key(const std::string& keysym) {
+    Xdotool({"key", keysym});
+}
+
+} // namespace input
+} // namespace e2e

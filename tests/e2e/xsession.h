@@ -1,0 +1,93 @@
+#pragma once
+
+#include "process.h"
+
+#include <QImage>
+#include <QRect>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Xlib's names (Window, None, Bool, Status...) clash with Qt's and GoogleTest's, so they stay
+// in xsession.cpp; here a window is its X id.
+struct _XDisplay;
+
+namespace e2e {
+
+using WindowId = unsigned long;
+
+struct MotifHints {
+    unsigned long flags = 0;
+    unsigned long functions = 0;
+    unsigned long decorations = 0;
+    bool decorationsGiven() const { return (flags & 2) != 0; }
+};
+
+// Our own connection to the test's X server ($DISPLAY): finds windows, reads what the window
+// manager and the program say about them, takes screenshots, reads the primary selection.
+class XSession {
+public:
+    XSession();
+    ~XSession();
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    QSize screenSize() const;
+
+    // The windows the window manager manages (_NET_CLIENT_LIST) that belong to the process.
+    std::vector<WindowId> clientWindows(int pid);
+    // The first managed, viewable window of the process whose title is exactly `title`.
+    std::optional<WindowId> findWindow(int pid, const std::string& title);
+    std::optional<WindowId> waitForWindow(int pid, const std::string& title,
+                                          Millis timeout = 10000ms);
+
+    std::string title(WindowId w);
+    // WM_CLASS: instance name, class name.
+    std::pair<std::string, std::string> wmClass(WindowId w);
+    std::optional<int> pid(WindowId w);
+    bool exists(WindowId w);
+    bool viewable(WindowId w);
+
+    // Position and size of the window itself in root coordinates.
+    QRect geometry(WindowId w);
+    // What the user sees: the top-level ancestor (the window manager's frame, if any),
+    // border included, in root coordinates.
+    QRect outerGeometry(WindowId w);
+
+    std::vector<std::string> netWmState(WindowId w);
+    std::optional<std::array<long, 4>> frameExtents(WindowId w); // left, right, top, bottom
+    std::optional<MotifHints> motifHints(WindowId w);
+
+    // The window with the keyboard focus, or the top-level window holding it.
+    bool hasFocus(WindowId topLevel);
+
+    // Pixels of the screen in root coordinates, as RGB32.
+    QImage grab(const QRect& area);
+
+    // The text of the PRIMARY selection, if someone owns it.
+    std::optional<std::string> primarySelection(Millis timeout = 2000ms);
+
+private:
+    unsigned long atom(const char* name);
+    std::optional<std::vector<unsigned long>> cardinals(WindowId w, const char* property,
+                                                        unsigned long type);
+    std::string stringProperty(WindowId w, const char* property, unsigned long type);
+    WindowId topLevel(WindowId w);
+
+    _XDisplay* m_display = nullptr;
+    WindowId m_root = 0;
+    WindowId m_selectionWindow = 0;
+};
+
+// Real pointer and keyboard input through the XTEST extension (xdotool without --window),
+// the way a user's devices produce it. Qt ignores synthetic (XSendEvent) input.
+namespace input {
+void Click(QPoint rootPos, int button = 1, int repeat = 1);
+void Press(QPoint rootPos, int button = 1);
+void Release(QPoint rootPos, int button = 1);
+void Key(const std::string& keysym);
+} // namespace input
+
+} // namespace e2e
