@@ -1,0 +1,12 @@
+#pragma once
+
+// The maker's contact details shown by the About box. They are made up, at example.org:
+// put real ones here before a release.
+namespace about {
+
+inline constexpr char ContactMailAddress[] = "orvanel@example.org";
+inline constexpr char PostalRecipient[] = "M. Orvanel";       // a title and a surname
+inline constexpr char PostalStreet[] = "12 rue de l'Exemple"; // the street line
+inline constexpr char PostalTown[] = "99999 Exempleville";    // postal code and town
+
+} // namespace about

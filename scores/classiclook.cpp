@@ -1,0 +1,92 @@
+#include "classiclook.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QScreen>
+
+namespace classic {
+
+QColor ButtonFace() {
+    return QApplication::palette().color(QPalette::Button);
+}
+
+QFont TitleFont(int pixelSize) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(pixelSize);
+    font.setBold(true);
+    return font;
+}
+
+QFont DialogFont() {
+    QFont font = QApplication::font();
+    font.setPixelSize(11);
+    return font;
+}
+
+QFont Fitted(QFont font, const QString& text, int width) {
+    const int natural = QFontMetrics(font).horizontalAdvance(text);
+    if (natural <= width)
+        return font;
+    // Rounding and hinting make the result a pixel or two off, so step down until it fits.
+    for (int stretch = 100 * width / natural; stretch > 50; --stretch) {
+        font.setStretch(stretch);
+        if (QFontMetrics(font).horizontalAdvance(text) <= width)
+            break;
+    }
+    return font;
+}
+
+QFrame* MakePanel(QWidget* parent, const QRect& geometry, const QColor& colour, Bevel bevel) {
+    auto* panel = new QFrame(parent);
+    panel->setGeometry(geometry);
+    // Box + Sunken is an etched edge: a lowered line outside a raised one.
+    panel->setFrameStyle(bevel == Bevel::Lowered ? QFrame::Panel | QFrame::Sunken
+                                                 : QFrame::Box | QFrame::Sunken);
+    panel->setLineWidth(1);
+    panel->setMidLineWidth(0);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, colour);
+    palette.setColor(QPalette::Light, Highlight);
+    palette.setColor(QPalette::Dark, Shadow);
+    panel->setPalette(palette);
+    panel->setAutoFillBackground(true);
+    return panel;
+}
+
+StaticText::StaticText(QWidget* parent, const QRect& geometry, const QString& caption,
+                       const QFont& font, const QColor& text, const QColor& background)
+    : QWidget(parent), m_caption(caption), m_text(text), m_background(background) {
+    setGeometry(geometry);
+    setFont(Fitted(font, caption, geometry.width() - 2));
+}
+
+void StaticText::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), m_background);
+    painter.setPen(Qt::black);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    const QRect inside = rect().adjusted(1, 1, -1, -1);
+    painter.setClipRect(inside);
+    painter.setPen(m_text);
+    painter.drawText(inside, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_caption);
+}
+
+QWidget* FixedClientArea(QDialog* dialog, QSize size, int border) {
+    QPalette palette = dialog->palette();
+    palette.setColor(QPalette::Window, ButtonFace());
+    dialog->setPalette(palette);
+    dialog->setFont(DialogFont());
+    dialog->setFixedSize(size.width() + 2 * border, size.height() + 2 * border);
+    auto* client = new QWidget(dialog);
+    client->setGeometry(border, border, size.width(), size.height());
+    return client;
+}
+
+void CentreOnScreen(QWidget* window) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
+}
+
+} // namespace classic

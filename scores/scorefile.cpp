@@ -1,0 +1,74 @@
+#include "scorefile.h"
+
+#include "ansi.h"
+#include "textfile.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+namespace scores {
+namespace {
+
+std::string LocalPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+bool IsFile(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+constexpr qsizetype NameLength = 15;
+
+} // namespace
+
+void ScoreFile::CreateIfMissing(const QString& programDir) {
+    m_path = programDir + FileName();
+    const std::string path = LocalPath(m_path);
+    if (IsFile(path))
+        return;
+    TextFile file(path);
+    file.Rewrite();
+    file.Close();
+}
+
+void ScoreFile::AppendLine(const QString& line) {
+    const std::string path = LocalPath(m_path);
+    TextFile file(path);
+    file.Append();
+    std::string bytes = TextFile::EndsInsideALine(path) ? "\r\n" : "";
+    bytes += ToWindows1252(line);
+    bytes += "\r\n";
+    file.Write(bytes);
+    file.Close();
+}
+
+void ScoreFile::Clear() {
+    TextFile file(LocalPath(m_path));
+    file.Rewrite();
+    file.Close();
+}
+
+QString ScoreName(const QString& entered) {
+    // Composed, "é" is one character, as it is one byte in the file.
+    QString name = entered.normalized(QString::NormalizationForm_C);
+    qsizetype end = 0;
+    for (qsizetype count = 0; end < name.size() && count < NameLength; ++count)
+        end += name[end].isHighSurrogate() && end + 1 < name.size() ? 2 : 1;
+    name.truncate(end);
+    for (QChar& c : name) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - u'a' + u'A');
+        else if (c == u'|')
+            c = QChar(u'¦');
+    }
+    return name;
+}
+
+QString ScoreLine(const QString& entered, const QString& date, const QString& clockText,
+                  const QString& mineCountText) {
+    return ScoreName(entered) + u'|' + date + u'|' + clockText + u'|' + mineCountText;
+}
+
+} // namespace scores

@@ -1,0 +1,135 @@
+#include "textfile.h"
+
+#include "framework/error.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace scores {
+
+std::string IoErrorText(int error) {
+    switch (error) {
+    case ENOENT:
+        return "Fichier introuvable";
+    case ENAMETOOLONG:
+    case ENOTDIR:
+    case ELOOP:
+    case EINVAL:
+        return "Nom de fichier incorrect";
+    case EMFILE:
+    case ENFILE:
+        return "Trop de fichiers ouverts";
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: // Windows refuses a folder opened as a file the same way
+    case ETXTBSY:
+        return "Accès au fichier refusé";
+    case ENOSPC:
+    case EDQUOT:
+        return "Disque plein";
+    default:
+        return "Erreur E/S " + std::to_string(error);
+    }
+}
+
+TextFile::~TextFile() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void TextFile::Rewrite() {
+    Open(O_WRONLY | O_CREAT | O_TRUNC);
+}
+
+void TextFile::Append() {
+    Open(O_WRONLY | O_APPEND);
+}
+
+void TextFile::Open(int flags) {
+    if (m_fd >= 0)
+        Close();
+    do
+        m_fd = ::open(m_path.c_str(), flags | O_CLOEXEC, 0666);
+    while (m_fd < 0 && errno == EINTR);
+    if (m_fd < 0)
+        Fail(errno);
+}
+
+void TextFile::Write(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(m_fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            Fail(errno);
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+}
+
+void TextFile::Close() {
+    const int fd = m_fd;
+    m_fd = -1;
+    // Linux releases the descriptor even when close reports an error, so it is never retried.
+    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR)
+        Fail(errno);
+}
+
+void TextFile::Fail(int error) {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    throw framework::Error(IoErrorText(error));
+}
+
+bool TextFile::EndsInsideALine(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool inside = false;
+    struct stat info;
+    char last = 0;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+        ::pread(fd, &last, 1, info.st_size - 1) == 1)
+        inside = last != '\r' && last != '\n';
+    ::close(fd);
+    return inside;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    // Without O_NONBLOCK a FIFO of that name would hold the open until a writer came.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        throw framework::Error("Impossible d'ouvrir le fichier " + path);
+    // Only a regular file has an end: a device such as /dev/zero would be read for ever.
+    struct stat info;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    std::string bytes;
+    size_t used = 0;
+    if (ok)
+        bytes.resize(static_cast<size_t>(info.st_size) + 1);
+    // Read to the end whatever the size said, as the file may have grown meanwhile.
+    while (ok) {
+        if (used == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        used += static_cast<size_t>(got);
+    }
+    ::close(fd);
+    if (!ok)
+        throw framework::Error("Impossible d'ouvrir le fichier " + path);
+    bytes.resize(used);
+    return bytes;
+}
+
+} // namespace scores

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace scores {
+
+// The text of a failed file operation, from the system's error number.
+std::string IoErrorText(int error);
+
+// A file bound to a path and opened within one operation. Every open, write and close is
+// checked and raises framework::Error with IoErrorText. A failing step closes the file before
+// it raises, so no operation ever leaves it open.
+class TextFile {
+public:
+    explicit TextFile(std::string path) : m_path(std::move(path)) {}
+    ~TextFile();
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+
+    const std::string& path() const { return m_path; }
+
+    // Opens for writing from an empty file, creating it when missing.
+    void Rewrite();
+    // Opens the existing file for writing at its end; a missing file is an error.
+    void Append();
+    void Write(std::string_view bytes);
+    void Close();
+
+    // True when the file exists and its last byte is neither CR nor LF: its last line has no
+    // line end. Never raises; a file that cannot be read counts as ending with a line end.
+    static bool EndsInsideALine(const std::string& path);
+
+private:
+    void Open(int flags);
+    [[noreturn]] void Fail(int error);
+
+    std::string m_path;
+    int m_fd = -1;
+};
+
+// Reads a whole file. Raises "Impossible d'ouvrir le fichier <path>" when it cannot be opened
+// for reading or read to its end, and for anything but a regular file (a folder, a device).
+std::string ReadWholeFile(const std::string& path);
+
+} // namespace scores

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QDialog>
+#include <QTableView>
+
+#include <functional>
+
+class QPushButton;
+class QFrame;
+
+namespace classic {
+class StaticText;
+}
+
+namespace scores {
+
+class ScoreTableModel;
+
+// The grid of the Hall of Fame. Its cells are shown, never selected: clicks, the arrow keys and
+// typing leave the current cell on the first cell. The scroll bar and the wheel still scroll.
+class ScoreGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit ScoreGrid(QWidget* parent);
+    void keyboardSearch(const QString& search) override;
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+// The Hall of Fame window Score: the score file as a table of four columns, a row per line.
+// It is created once, hidden, and shown modally; every showing reads the file again. It closes
+// with "OK", Enter or the close box, not with Esc.
+class TScore : public QDialog {
+    Q_OBJECT
+public:
+    // The program folder is asked for again at every showing.
+    explicit TScore(std::function<QString()> programDir, QWidget* parent = nullptr);
+
+    classic::StaticText* StaticText1 = nullptr;
+    QFrame* Panel1 = nullptr;
+    QFrame* Panel2 = nullptr;
+    QWidget* Bevel1 = nullptr;
+    classic::StaticText* StaticText2 = nullptr;
+    classic::StaticText* StaticText3 = nullptr;
+    classic::StaticText* StaticText4 = nullptr;
+    classic::StaticText* StaticText5 = nullptr;
+    ScoreGrid* Scor = nullptr;
+    QPushButton* Button1 = nullptr;
+
+    ScoreTableModel* model() const { return m_model; }
+
+    // Reads the file and rebuilds the table. When the file cannot be read it raises, and the
+    // table stays as it was. Runs once per showing, just after the window appears.
+    void FormActivate();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    std::function<QString()> m_programDir;
+    ScoreTableModel* m_model = nullptr;
+    bool m_placed = false;
+};
+
+} // namespace scores

@@ -1,0 +1,355 @@
+// The score file on real files in temporary folders: its bytes, its errors, its reading.
+#include "support/score_fixture.h"
+
+#include "framework/error.h"
+#include "scores/ansi.h"
+#include "scores/scorefile.h"
+#include "scores/scorelines.h"
+#include "scores/textfile.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/resource.h>
+
+using scores::ScoreFile;
+
+namespace {
+
+// Runs an operation and returns the message it raised, or "" when it raised nothing.
+QString Raised(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const framework::Error& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+QStringList Lines(const scores::ScoreLines& lines) {
+    QStringList list;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        list << lines[i];
+    return list;
+}
+
+// Lowers the limit of open files so that the next open fails: a new descriptor takes the
+// lowest free number, which the limit then excludes.
+class NoMoreFiles {
+public:
+    NoMoreFiles() {
+        getrlimit(RLIMIT_NOFILE, &m_saved);
+        const int lowestFree = ::dup(0);
+        ::close(lowestFree);
+        rlimit low = m_saved;
+        low.rlim_cur = static_cast<rlim_t>(lowestFree);
+        setrlimit(RLIMIT_NOFILE, &low);
+    }
+    ~NoMoreFiles() { setrlimit(RLIMIT_NOFILE, &m_saved); }
+
+private:
+    rlimit m_saved{};
+};
+
+// The ways a score file can refuse to be written.
+enum class Trouble { Deleted, Folder, Immutable, DiskFull, TooManyFiles, LongName, NotAFolder };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Trouble)
+
+class ScoreFileTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString folder() const { return dir.path() + '/'; }
+    QString path() const { return folder() + "KestrimoInI.txt"; }
+
+    // A bound score file holding these bytes.
+    ScoreFile fileWith(const QByteArray& bytes) {
+        WriteBytes(path(), bytes);
+        ScoreFile file;
+        file.CreateIfMissing(folder());
+        return file;
+    }
+
+private slots:
+    void cleanup() {
+        QFile::remove(path());
+        QDir(path()).removeRecursively();
+    }
+
+    void windows1252OnDisk_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("ascii") << "BOSS|14/12/2024| 01:23|10"
+                               << QByteArray("BOSS|14/12/2024| 01:23|10");
+        QTest::newRow("latin letters") << "éàçÿ" << QByteArray("\xE9\xE0\xE7\xFF");
+        QTest::newRow("windows extras") << "€œ‰" << QByteArray("\x80\x9C\x89");
+        QTest::newRow("broken bar") << "¦" << QByteArray("\xA6");
+        QTest::newRow("outside the code page") << "aőb日本" << QByteArray("a?b??");
+        QTest::newRow("outside the basic plane") << "x😀y" << QByteArray("x?y");
+    }
+    void windows1252OnDisk() {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        const std::string written = scores::ToWindows1252(text);
+        QCOMPARE(QByteArray::fromStdString(written), bytes);
+        if (!bytes.contains('?'))
+            QCOMPARE(scores::FromWindows1252(written), text);
+    }
+
+    void bytesWindows1252LeavesUnassignedAreKept() {
+        const QString text = scores::FromWindows1252("\x81\x8D\x8F\x90\x9D|x");
+        QCOMPARE(text, QString::fromUtf16(u"\u0081\u008D\u008F\u0090\u009D|x"));
+    }
+
+    void ioErrorTexts_data() {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ENOENT") << ENOENT << "Fichier introuvable";
+        QTest::newRow("ENAMETOOLONG") << ENAMETOOLONG << "Nom de fichier incorrect";
+        QTest::newRow("ENOTDIR") << ENOTDIR << "Nom de fichier incorrect";
+        QTest::newRow("EMFILE") << EMFILE << "Trop de fichiers ouverts";
+        QTest::newRow("EACCES") << EACCES << "Accès au fichier refusé";
+        QTest::newRow("EPERM") << EPERM << "Accès au fichier refusé";
+        QTest::newRow("EROFS") << EROFS << "Accès au fichier refusé";
+        QTest::newRow("ENOSPC") << ENOSPC << "Disque plein";
+        QTest::newRow("EIO") << EIO << "Erreur E/S 5";
+        QTest::newRow("EBUSY") << EBUSY << "Erreur E/S 16";
+    }
+    void ioErrorTexts() {
+        QFETCH(int, error);
+        QFETCH(QString, text);
+        QCOMPARE(QString::fromStdString(scores::IoErrorText(error)), text);
+    }
+
+    void startUpCreatesOnlyAMissingFile() {
+        ScoreFile file;
+        file.CreateIfMissing(folder());
+        QCOMPARE(file.path(), path());
+        QVERIFY(QFileInfo(path()).isFile());
+        QCOMPARE(QFileInfo(path()).size(), 0);
+
+        const QByteArray edited("anything at all\r\nno end");
+        WriteBytes(path(), edited);
+        file.CreateIfMissing(folder());
+        QCOMPARE(ReadBytes(path()), edited);
+    }
+
+    void startUpFailures() {
+        // A folder of that name counts as no file, and is left as it is.
+        QDir().mkpath(path() + "/inside");
+        ScoreFile file;
+        QCOMPARE(Raised([&] { file.CreateIfMissing(folder()); }), "Accès au fichier refusé");
+        QCOMPARE(file.path(), path());
+        QVERIFY(QFileInfo::exists(path() + "/inside"));
+        cleanup();
+
+        const Immutable readOnly(dir.path());
+        if (!readOnly.ok())
+            QSKIP("The folder cannot be made immutable here (needs root on ext4).");
+        QCOMPARE(Raised([&] { file.CreateIfMissing(folder()); }), "Accès au fichier refusé");
+        QVERIFY(!QFileInfo::exists(path()));
+    }
+
+    void theLineOfAWin_data() {
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("the example") << "Boss" << QByteArray("BOSS");
+        QTest::newRow("20 letters") << "abcdefghijklmnopqrst" << QByteArray("ABCDEFGHIJKLMNO");
+        QTest::newRow("accents stay") << "éric e" << QByteArray("\xE9RIC E");
+        QTest::newRow("composed first") << QString::fromUtf16(u"e\u0301e")
+                                        << QByteArray("\xE9"
+                                                      "E");
+        QTest::newRow("empty") << "" << QByteArray();
+        QTest::newRow("blanks stay") << "  a b  " << QByteArray("  A B  ");
+        QTest::newRow("bar is broken") << "a|b"
+                                       << QByteArray("A\xA6"
+                                                     "B");
+        QTest::newRow("no room in 1252") << "zoë ő" << QByteArray("ZO\xEB ?");
+        QTest::newRow("15 characters, not units") << "😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀x" << QByteArray(15, '?');
+    }
+    void theLineOfAWin() {
+        QFETCH(QString, entered);
+        QFETCH(QByteArray, name);
+        ScoreFile file = fileWith({});
+        file.AppendLine(scores::ScoreLine(entered, "14/12/2024", " 01:23", "10"));
+        QCOMPARE(ReadBytes(path()), name + "|14/12/2024| 01:23|10\r\n");
+    }
+
+    void appendingAfterEachKindOfLastLine_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("empty file") << QByteArray() << QByteArray("L\r\n");
+        QTest::newRow("CR LF") << QByteArray("A\r\n") << QByteArray("A\r\nL\r\n");
+        QTest::newRow("lone LF") << QByteArray("A\n") << QByteArray("A\nL\r\n");
+        QTest::newRow("lone CR") << QByteArray("A\r") << QByteArray("A\rL\r\n");
+        QTest::newRow("no line end") << QByteArray("A|b") << QByteArray("A|b\r\nL\r\n");
+    }
+    void appendingAfterEachKindOfLastLine() {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        ScoreFile file = fileWith(before);
+        file.AppendLine("L");
+        QCOMPARE(ReadBytes(path()), after);
+    }
+
+    void winsReadBackInTheirOrder() {
+        ScoreFile file = fileWith({});
+        QStringList written;
+        for (int i = 10; i >= 1; --i) {
+            written << QString("N%1|01/01/2025| 00:%2|10").arg(i).arg(i, 2, 10, QChar('0'));
+            file.AppendLine(written.last());
+        }
+        QCOMPARE(Lines(scores::ScoreLines::Read(path())), written);
+    }
+
+    void failuresLeaveTheFileAndCloseIt_data() {
+        QTest::addColumn<Trouble>("trouble");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("deleted") << Trouble::Deleted << "Fichier introuvable";
+        QTest::newRow("a folder") << Trouble::Folder << "Accès au fichier refusé";
+        QTest::newRow("read-only") << Trouble::Immutable << "Accès au fichier refusé";
+        QTest::newRow("disk full") << Trouble::DiskFull << "Disque plein";
+        QTest::newRow("too many files") << Trouble::TooManyFiles << "Trop de fichiers ouverts";
+        QTest::newRow("name too long") << Trouble::LongName << "Nom de fichier incorrect";
+        QTest::newRow("folder is a file") << Trouble::NotAFolder << "Nom de fichier incorrect";
+    }
+    void failuresLeaveTheFileAndCloseIt() {
+        QFETCH(Trouble, trouble);
+        QFETCH(QString, message);
+        const QByteArray lines("A|1/1/2025| 00:01|10\r\n");
+        ScoreFile file = fileWith(lines);
+        std::unique_ptr<Immutable> readOnly;
+        switch (trouble) {
+        case Trouble::Deleted:
+            QFile::remove(path());
+            break;
+        case Trouble::Folder:
+            QFile::remove(path());
+            QDir().mkpath(path());
+            break;
+        case Trouble::Immutable:
+            readOnly = std::make_unique<Immutable>(path());
+            if (!readOnly->ok())
+                QSKIP("The file cannot be made immutable here (needs root on ext4).");
+            break;
+        case Trouble::DiskFull:
+            QFile::remove(path());
+            QVERIFY(QFile::link("/dev/full", path()));
+            break;
+        case Trouble::LongName: // the file is not created, but the path is set
+            Raised([&] { file.CreateIfMissing(folder() + QString(300, 'x') + '/'); });
+            break;
+        case Trouble::NotAFolder:
+            Raised([&] { file.CreateIfMissing(path() + '/'); });
+            break;
+        case Trouble::TooManyFiles:
+            break;
+        }
+        const QByteArray before = ReadBytes(path());
+        const int descriptors = OpenDescriptors();
+        const auto append = [&] { file.AppendLine("NEW|1/1/2025| 00:02|10"); };
+        if (trouble == Trouble::TooManyFiles) {
+            const NoMoreFiles limit;
+            QCOMPARE(Raised(append), message);
+        } else {
+            QCOMPARE(Raised(append), message);
+        }
+        QCOMPARE(OpenDescriptors(), descriptors);
+        QCOMPARE(ReadBytes(path()), before);
+        if (trouble == Trouble::Deleted)
+            QVERIFY(!QFileInfo::exists(path())); // appending never creates it
+
+        // Clearing is refused the same way, and keeps the lines.
+        if (trouble == Trouble::Immutable || trouble == Trouble::Folder) {
+            QCOMPARE(Raised([&] { file.Clear(); }), message);
+            QCOMPARE(ReadBytes(path()), before);
+            QCOMPARE(OpenDescriptors(), descriptors);
+        }
+    }
+
+    void clearingEmptiesOrCreates() {
+        ScoreFile file = fileWith("A|b|c|d\r\nE|f|g|h\r\n");
+        file.Clear();
+        QVERIFY(QFileInfo(path()).isFile());
+        QCOMPARE(QFileInfo(path()).size(), 0);
+        QFile::remove(path());
+        file.Clear();
+        QVERIFY(QFileInfo(path()).isFile());
+        QCOMPARE(QFileInfo(path()).size(), 0);
+    }
+
+    void linesEndAtCrLfLoneCrOrLoneLf_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("empty file") << QByteArray() << QStringList{};
+        QTest::newRow("no line end") << QByteArray("a") << QStringList{"a"};
+        QTest::newRow("final CR LF adds no line") << QByteArray("a\r\n") << QStringList{"a"};
+        QTest::newRow("last line without end") << QByteArray("a\r\nb") << QStringList{"a", "b"};
+        QTest::newRow("all three ends")
+            << QByteArray("a\rb\nc\r\nd") << QStringList{"a", "b", "c", "d"};
+        QTest::newRow("empty line inside") << QByteArray("a\n\nb\n") << QStringList{"a", "", "b"};
+        QTest::newRow("LF then CR") << QByteArray("a\n\rb") << QStringList{"a", "", "b"};
+        QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << QStringList{"a", "", "b"};
+        QTest::newRow("only a line end") << QByteArray("\r\n") << QStringList{""};
+        QTest::newRow("windows bytes") << QByteArray("\xC9LODIE|\x80") << QStringList{"ÉLODIE|€"};
+    }
+    void linesEndAtCrLfLoneCrOrLoneLf() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        WriteBytes(path(), bytes);
+        QCOMPARE(Lines(scores::ScoreLines::Read(path())), lines);
+    }
+
+    void aLineGivesItsCells_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("cells");
+        const QString t = "   ", m = "        ";
+        QTest::newRow("four fields") << "BOSS|14/12/2024| 01:23|10"
+                                     << QStringList{"BOSS", "14/12/2024", t + " 01:23", m + "10"};
+        QTest::newRow("more separators")
+            << "a|b|c|d|e" << QStringList{"a", "b", t + "c", m + "d|e"};
+        QTest::newRow("an old name with a bar")
+            << "A|B|14/12/2024| 01:23|10"
+            << QStringList{"A", "B", t + "14/12/2024", m + " 01:23|10"};
+        QTest::newRow("two separators") << "a|b|c" << QStringList{"a", "b", t, m + "c"};
+        QTest::newRow("one separator") << "a|b" << QStringList{"a", "", t, m + "b"};
+        QTest::newRow("no separator") << "a" << QStringList{"", "", t, m + "a"};
+        QTest::newRow("empty line") << "" << QStringList{"", "", t, m};
+        QTest::newRow("bars only") << "|||" << QStringList{"", "", t, m};
+    }
+    void aLineGivesItsCells() {
+        QFETCH(QString, line);
+        QFETCH(QStringList, cells);
+        const auto row = scores::RowCells(line);
+        QCOMPARE(QStringList(row.begin(), row.end()), cells);
+    }
+
+    void nextFieldTakesTheTextBeforeTheFirstBar() {
+        QStringView line = u"ab|cd|";
+        QCOMPARE(scores::NextField(line).toString(), "ab");
+        QCOMPARE(line.toString(), "cd|");
+        QCOMPARE(scores::NextField(line).toString(), "cd");
+        QCOMPARE(line.toString(), "");
+        line = u"whole";
+        QCOMPARE(scores::NextField(line).toString(), "");
+        QCOMPARE(line.toString(), "whole");
+    }
+
+    void readingAMissingFileNamesItsPath() {
+        QCOMPARE(Raised([&] { scores::ScoreLines::Read(path()); }),
+                 "Impossible d'ouvrir le fichier " + path());
+        QDir().mkpath(path());
+        QCOMPARE(Raised([&] { scores::ScoreLines::Read(path()); }),
+                 "Impossible d'ouvrir le fichier " + path());
+        QDir(path()).removeRecursively();
+        QVERIFY(QFile::link("/dev/zero", path())); // no end: refused, not read for ever
+        QCOMPARE(Raised([&] { scores::ScoreLines::Read(path()); }),
+                 "Impossible d'ouvrir le fichier " + path());
+    }
+};
+
+QTEST_GUILESS_MAIN(ScoreFileTest)
+#include "scorefile_test.moc"
