@@ -235,10 +235,10 @@ TEST_F(KestrimoTest, EscEndsTheProgram) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << DescribeStatus(status);
 }
 
-// A point on the first line of a message box's text: the topmost dark grey pixel (the
-// critical icon is red and white, and the button lies below the text).
+// A point on the first line of a message box's text: the topmost dark grey pixel right of
+// the critical icon (red and white) and above the button. None while the text is selected.
 std::optional<QPoint> TextPoint(const QImage& box) {
-    for (int y = 0; y < box.height(); ++y)
+    for (int y = 0; y < box.height() / 2; ++y)
         for (int xx = box.width() / 4; xx < box.width(); ++xx) {
             const QRgb p = box.pixel(xx, y);
             const int hi = std::max({qRed(p), qGreen(p), qBlue(p)});
@@ -259,16 +259,17 @@ TEST_F(KestrimoTest, MissingImageShowsTheErrorBoxThenTheMainWindow) {
     EXPECT_FALSE(x.findWindow(app().pid(), kMainTitle)) << "the main window came before the box";
 
     // The text, read back as the user would copy it: a triple click selects the whole of it.
-    // (Found before the first click: selected, the text is no longer dark.)
+    // Clicked again while the box is still being painted, or if the clicks were taken for a
+    // double click.
     const QRect area = x.geometry(*box);
-    std::optional<QPoint> point;
-    ASSERT_TRUE(WaitUntil([&] { return (point = TextPoint(x.grab(area))).has_value(); }))
-        << "no text in the box";
     const std::string expected = "Impossible d'ouvrir le fichier " + missing + ".";
     std::optional<std::string> text;
     WaitUntil([&] {
-        input::Click(area.topLeft() + *point, 1, 3);
-        return (text = x.primarySelection()) == expected;
+        if ((text = x.primarySelection()) == expected)
+            return true;
+        if (const auto point = TextPoint(x.grab(area)))
+            input::Click(area.topLeft() + *point, 1, 3);
+        return false;
     });
     EXPECT_EQ(text.value_or("(no selection)"), expected);
 

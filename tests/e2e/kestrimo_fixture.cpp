@@ -8,8 +8,10 @@
 #include <fstream>
 #include <glob.h>
 #include <iostream>
+#include <semaphore.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/mman.h>
 
 namespace fs = std::filesystem;
 
@@ -111,6 +113,15 @@ std::string TileFor(int value) {
     return value == 9 ? "Bombs" : "Mine" + std::to_string(value);
 }
 
+QImage Enlarged(const QImage& image, int scale) {
+    const QImage source = image.convertToFormat(QImage::Format_RGB32);
+    QImage big(source.size() * scale, QImage::Format_RGB32);
+    for (int y = 0; y < big.height(); ++y)
+        for (int x = 0; x < big.width(); ++x)
+            big.setPixel(x, y, source.pixel(x / scale, y / scale));
+    return big;
+}
+
 Grid Uniform(const std::string& tile) {
     Grid g;
     g.fill(tile);
@@ -142,16 +153,22 @@ ProgramFolder::ProgramFolder() {
     m_root = fs::canonical(pattern).string();
     m_program = m_root + "/program";
     m_work = m_root + "/work";
-    fs::create_directories(m_program);
-    fs::create_directories(m_work);
-
-    // The executable and its skin folders; nothing else (no score file of an earlier run).
-    const fs::path source(KESTRIMO_E2E_PROGRAM_DIR);
-    fs::copy_file(source / KESTRIMO_E2E_EXECUTABLE, fs::path(m_program) / KESTRIMO_E2E_EXECUTABLE);
-    for (const auto& entry : fs::directory_iterator(source))
-        if (entry.is_directory())
-            fs::copy(entry.path(), fs::path(m_program) / entry.path().filename(),
-                     fs::copy_options::recursive);
+    try {
+        fs::create_directories(m_program);
+        fs::create_directories(m_work);
+        // The executable and its skin folders; nothing else (no score file of an earlier run).
+        const fs::path source(KESTRIMO_E2E_PROGRAM_DIR);
+        fs::copy_file(source / KESTRIMO_E2E_EXECUTABLE,
+                      fs::path(m_program) / KESTRIMO_E2E_EXECUTABLE);
+        for (const auto& entry : fs::directory_iterator(source))
+            if (entry.is_directory())
+                fs::copy(entry.path(), fs::path(m_program) / entry.path().filename(),
+                         fs::copy_options::recursive);
+    } catch (...) {
+        std::error_code ec;
+        fs::remove_all(m_root, ec);
+        throw;
+    }
 }
 
 ProgramFolder::~ProgramFolder() {
@@ -166,13 +183,26 @@ std::string ProgramFolder::executable() const {
 // --- KestrimoTest -------------------------------------------------------------------------------
 
 void KestrimoTest::TearDown() {
-    if (HasFailure() && m_app)
+    if (m_app && HasFailure())
         std::cerr << "--- output of the program\n" << appLog() << "---\n";
-    if (m_app)
-        m_app->kill();
+    Stop();
 }
 
-void KestrimoTest::Launch(const std::optional<FrozenTime>& frozen) {
+void KestrimoTest::Stop() {
+    if (!m_app)
+        return;
+    m_app->kill();
+    // libfaketime keeps a shared memory segment and a semaphore per process and removes them
+    // only at a normal exit; a killed program leaves them in /dev/shm.
+    if (m_frozen) {
+        const std::string pid = std::to_string(m_app->pid());
+        shm_unlink(("/faketime_shm_" + pid).c_str());
+        sem_unlink(("/faketime_sem_" + pid).c_str());
+    }
+}
+
+void KestrimoTest::Launch(const std::optional<FrozenTime>& frozen, const LaunchOptions& how) {
+    Stop();
     Process::Options options{.argv = {folder.executable()},
                              .env = {{"TZ", "UTC"}},
                              .output = folder.work() + "/kestrimo.log",
@@ -183,8 +213,24 @@ void KestrimoTest::Launch(const std::optional<FrozenTime>& frozen) {
         // A frozen monotonic clock would freeze every Qt timer and the event loop with it.
         options.env["FAKETIME_DONT_FAKE_MONOTONIC"] = "1";
     }
+    // "env -u" takes variables away (scripts/e2e-env sets QT_QPA_PLATFORM, for one).
+    std::vector<std::string> argv;
+    if (!how.unset.empty()) {
+        argv.push_back("env");
+        for (const auto& name : how.unset)
+            argv.insert(argv.end(), {"-u", name});
+    }
+    argv.insert(argv.end(), how.wrapper.begin(), how.wrapper.end());
+    argv.push_back(how.executable.empty() ? folder.executable() : how.executable);
+    options.argv = argv;
+    for (const auto& [name, value] : how.env)
+        options.env[name] = value;
+    options.env["QT_SCALE_FACTOR"] = std::to_string(how.scale);
     m_app = std::make_unique<Process>(options);
+    m_frozen = frozen.has_value();
     m_main.reset();
+    m_scale = how.scale;
+    m_tiles.clear();
 }
 
 std::string KestrimoTest::appLog() const {
@@ -226,15 +272,16 @@ void KestrimoTest::FindCoveredBoard() {
         const QRect window = x.geometry(main);
         const QImage shot = x.grab(window);
         // The top-left-most place where all 100 cells show Cases.
-        for (int y = 0; y + 200 <= shot.height(); ++y)
-            for (int xx = 0; xx + 200 <= shot.width(); ++xx) {
+        const int side = 200 * m_scale, cell = 20 * m_scale;
+        for (int y = 0; y + side <= shot.height(); ++y)
+            for (int xx = 0; xx + side <= shot.width(); ++xx) {
                 if (!Matches(shot, {xx, y}, cases))
                     continue;
                 bool all = true;
                 for (int i = 0; i < 100 && all; ++i)
-                    all = Matches(shot, {xx + i / 10 * 20, y + i % 10 * 20}, cases);
+                    all = Matches(shot, {xx + i / 10 * cell, y + i % 10 * cell}, cases);
                 if (all)
-                    return QRect(window.topLeft() + QPoint(xx, y), QSize(200, 200));
+                    return QRect(window.topLeft() + QPoint(xx, y), QSize(side, side));
             }
         return std::nullopt;
     };
@@ -255,7 +302,7 @@ const QImage& KestrimoTest::Tile(const std::string& name) {
         QImage image(QString::fromStdString(path));
         if (image.isNull())
             throw std::runtime_error("cannot read the tile " + path);
-        it = m_tiles.emplace(name, image.convertToFormat(QImage::Format_RGB32)).first;
+        it = m_tiles.emplace(name, Enlarged(image, m_scale)).first;
     }
     return it->second;
 }
@@ -277,7 +324,7 @@ Grid KestrimoTest::ReadBoard() {
     const QImage shot = x.grab(m_board);
     Grid grid;
     for (int i = 0; i < 100; ++i) {
-        const QPoint at(i / 10 * 20, i % 10 * 20);
+        const QPoint at(i / 10 * 20 * m_scale, i % 10 * 20 * m_scale);
         grid[static_cast<std::size_t>(i)] = "?";
         for (const auto& name : kTileNames)
             if (Matches(shot, at, Tile(name))) {
@@ -296,7 +343,7 @@ Grid KestrimoTest::WaitForBoard(const Grid& expected, Millis timeout) {
 }
 
 QPoint KestrimoTest::CellPoint(Cell c, QPoint inCell) const {
-    return m_board.topLeft() + QPoint(c.column * 20, c.row * 20) + inCell;
+    return m_board.topLeft() + (QPoint(c.column * 20, c.row * 20) + inCell) * m_scale;
 }
 
 void KestrimoTest::PressCell(Cell c, int button, QPoint inCell) {
@@ -304,11 +351,12 @@ void KestrimoTest::PressCell(Cell c, int button, QPoint inCell) {
 }
 
 void KestrimoTest::SettleWithFacePress() {
-    const QRect face(m_board.topLeft() + kJeuFromBoard, QSize(kFaceSize, kFaceSize));
+    const QRect face(m_board.topLeft() + kJeuFromBoard * m_scale,
+                     QSize(kFaceSize, kFaceSize) * m_scale);
     const QImage before = x.grab(face);
     input::Press(face.center());
     const bool shown = WaitUntil([&] { return x.grab(face) != before; });
-    input::Release(m_board.topLeft() + kClockFromBoard);
+    input::Release(m_board.topLeft() + kClockFromBoard * m_scale);
     if (!shown)
         throw std::runtime_error("a press on the face button never showed");
 }

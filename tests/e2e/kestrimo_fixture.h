@@ -61,6 +61,9 @@ inline std::string& At(Grid& g, Cell c) {
 }
 std::string Show(const Grid& grid); // ten lines, rows top to bottom
 
+// Each pixel of the image as a scale x scale block: what Qt's scaling must show of a tile.
+QImage Enlarged(const QImage& image, int scale);
+
 // A private copy of the program folder (the executable and its skin folders) in a fresh
 // temporary folder, so that the score file and the skins belong to one test.
 class ProgramFolder {
@@ -78,14 +81,25 @@ private:
     std::string m_root, m_program, m_work;
 };
 
+// How to start the program, beyond the program folder's executable in the test's environment.
+struct LaunchOptions {
+    std::string executable;                 // empty: the program folder's
+    std::vector<std::string> wrapper;       // a command that runs it (setpriv ...)
+    std::map<std::string, std::string> env; // added to its environment
+    std::vector<std::string> unset;         // taken out of its environment
+    int scale = 1;                          // QT_SCALE_FACTOR: each board pixel is this big
+};
+
 // One test: a fresh program folder, the program started in it, its main window and board
 // found on the screen, pressed with the real pointer.
 class KestrimoTest : public testing::Test {
 protected:
     void TearDown() override;
 
-    // Starts the program; with a frozen time, under libfaketime.
-    void Launch(const std::optional<FrozenTime>& frozen = std::nullopt);
+    // Starts the program; with a frozen time, under libfaketime. The skin's tiles are read
+    // anew at each launch.
+    void Launch(const std::optional<FrozenTime>& frozen = std::nullopt,
+                const LaunchOptions& how = {});
     Process& app() { return *m_app; }
     std::string appLog() const;
 
@@ -118,12 +132,16 @@ protected:
     ProgramFolder folder;
 
 private:
+    void Stop();
     bool Matches(const QImage& screen, QPoint at, const QImage& tile) const;
 
     std::unique_ptr<Process> m_app;
+    bool m_frozen = false;
     std::optional<WindowId> m_main;
     QRect m_board;
     std::map<std::string, QImage> m_tiles;
+    int m_scale = 1;
+    int m_scale = 1;
 };
 
 inline const std::vector<std::string> kTileNames = {"Mine1", "Mine2", "Mine3", "Mine4",
