@@ -1,4 +1,6 @@
+#include "about/taboutbox.h"
 #include "app/tform1.h"
+#include "scores/tscore.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -19,6 +21,10 @@ int main(int argc, char* argv[]) {
         QApplication::installTranslator(&translator);
 
     TForm1 form;
+    about::TAboutBox aboutBox(&form);
+    scores::TScore score(skins::ProgramDir, &form);
+    form.AboutBox = &aboutBox;
+    form.Score = &score;
     form.show();
     return QApplication::exec();
 }

@@ -3,6 +3,8 @@
 #include "boardview.h"
 #include "widgets.h"
 
+#include "about/taboutbox.h"
+#include "scores/tscore.h"
 #include "skins/discovery.h"
 
 #include "framework/guard.h"
@@ -64,6 +66,13 @@ TForm1::TForm1(Environment environment)
     connect(&T1, &QTimer::timeout, this, &TForm1::T1Timer);
 
     m_fontDialogFont = QFont(QStringLiteral("Sans Serif"), 8);
+
+    // What follows a won board: the name, the score line, the Hall of Fame.
+    m_game.WinEntry = [this] {
+        if (Score)
+            scores::WinEntry(this, m_scoreFile, *Score, Label1->text(),
+                             QString::fromStdString(m_game.MineCountText), m_env.scores);
+    };
 
     createControls();
     createActions();
@@ -141,6 +150,7 @@ void TForm1::FormCreate() {
     Guard([this] { m_game.random.SeedRandom(m_env.now()); });
     Guard([this] { m_skin.SkinDir = m_env.programDir() + QStringLiteral("Default/"); });
     Guard([this] { m_skin.LoadSkin(); });
+    Guard([this] { m_scoreFile.CreateIfMissing(m_env.programDir()); });
     Guard([this] { m_game.MineCountText = "10"; });
     Guard([this] { LoadGame(10); });
     Panel1->setFocus();
@@ -177,8 +187,8 @@ void TForm1::createActions() {
     Magn = command(Menu, QStringLiteral("Magnétiz"), &TForm1::MagnClick, QKeySequence("F4"));
     Magn->setCheckable(true);
     Menu->addSeparator();
-    Scores = Menu->addAction(QStringLiteral("Montrer Scores"));
-    Eff = Menu->addAction(QStringLiteral("Effacer Scores"));
+    Scores = command(Menu, QStringLiteral("Montrer Scores"), &TForm1::ScoresClick);
+    Eff = command(Menu, QStringLiteral("Effacer Scores"), &TForm1::EffClick);
     Menu->addSeparator();
     Quit = command(Menu, QStringLiteral("Quitter"), &TForm1::QuitClick, QKeySequence("Ctrl+Q"));
 
@@ -190,7 +200,7 @@ void TForm1::createActions() {
     Hide = command(PM1, QStringLiteral("Cacher"), &TForm1::HideClick);
     Aff2 = command(PM1, QStringLiteral("Afficher"), &TForm1::Aff2Click);
     PM1->addSeparator();
-    About2 = PM1->addAction(QStringLiteral("A Propos"));
+    About2 = command(PM1, QStringLiteral("A Propos"), &TForm1::AboutClick);
     Quit2 = command(PM1, QStringLiteral("Quitter"), &TForm1::QuitClick);
     PM1->setDefaultAction(Hide);
 }
@@ -201,6 +211,8 @@ void TForm1::createMenus() {
     menuBar()->addMenu(Peaux);
     // Runs straight from the bar, without a submenu.
     About = menuBar()->addAction(QStringLiteral("A propos..."));
+    connect(About, &QAction::triggered, this,
+            [this] { framework::Guard([this] { AboutClick(); }); });
     // The window's shortcuts live on the window, so they answer while the menus are closed.
     addActions(Menu->actions());
 }
@@ -249,9 +261,8 @@ void TForm1::AddSkins() {
             // may own it.
             const QKeySequence shortcut = skins::SkinShortcut(key);
             const QList<QAction*> owned = actions();
-            const bool taken = std::any_of(owned.begin(), owned.end(), [&](QAction* a) {
-                return a->shortcut() == shortcut;
-            });
+            const bool taken = std::any_of(owned.begin(), owned.end(),
+                                           [&](QAction* a) { return a->shortcut() == shortcut; });
             if (!shortcut.isEmpty() && !taken) {
                 item->setShortcut(shortcut);
                 addAction(item);
@@ -270,6 +281,20 @@ void TForm1::SkinsClick(QAction* sender) {
     Peaux->setTitle(QStringLiteral("Skin : ") + caption);
     m_skin.LoadSkin();
     LoadGame(framework::StrToInt(m_game.MineCountText));
+}
+
+void TForm1::ScoresClick() {
+    if (Score)
+        Score->exec();
+}
+
+void TForm1::EffClick() {
+    scores::ClearScores(this, m_scoreFile, m_env.scores);
+}
+
+void TForm1::AboutClick() {
+    if (AboutBox)
+        AboutBox->exec();
 }
 
 void TForm1::NewClick() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "game/game.h"
+#include "scores/scorefile.h"
+#include "scores/winentry.h"
 #include "skins/skinset.h"
 
 #include <QFont>
@@ -19,12 +21,19 @@ class QLabel;
 class QMenu;
 class QMouseEvent;
 class QSystemTrayIcon;
+namespace about {
+class TAboutBox;
+}
+namespace scores {
+class TScore;
+}
 
 // What the main window takes from the world; tests replace these.
 struct Environment {
     std::function<QString()> programDir = skins::ProgramDir;
     skins::SoundOutput* sound = nullptr; // nullptr: the system's sound output
     std::function<std::chrono::system_clock::time_point()> now = std::chrono::system_clock::now;
+    scores::ScoreEnvironment scores;
 };
 
 // The main window Form1: the clock, the two faces and the board, the menus and every command.
@@ -69,6 +78,11 @@ public:
     QAction* Quit2 = nullptr;
     QSystemTrayIcon* TrayIcon = nullptr;
 
+    // The other two windows, created after this one and kept for the whole run.
+    about::TAboutBox* AboutBox = nullptr;
+    scores::TScore* Score = nullptr;
+    scores::ScoreFile& scoreFile() { return m_scoreFile; }
+
     // The left-button event the magnet synthesises next alternates between these two.
     enum class MagnetEventKind { LeftDown, LeftUp };
     MagnetEventKind MagnetEvent = MagnetEventKind::LeftDown;
@@ -89,6 +103,9 @@ public:
     void Aff2Click();
     void Label1DblClick();
     void SkinsClick(QAction* sender);
+    void ScoresClick();
+    void EffClick();
+    void AboutClick();
     // The tray icon: a right press opens PM1 at the pointer, a left press shows the window.
     void TrayRightPress();
     void TrayLeftPress();
@@ -130,6 +147,7 @@ private:
     std::unique_ptr<skins::SoundOutput> m_systemSound;
     skins::SkinSet m_skin;
     game::Game m_game;
+    scores::ScoreFile m_scoreFile;
     QStringList m_skinItemNames;
     QFont m_fontDialogFont; // FD starts from its own last choice, not from the clock's font
     QWidget* m_dragSurface = nullptr;

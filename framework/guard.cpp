@@ -2,6 +2,7 @@
 
 #include "error.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -25,7 +26,13 @@ void ShowErrorBox(const QString& message) {
         Handler()(text);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Kestrimo"), text, QMessageBox::Ok);
+    // Above whichever window raised it; the main window and the Hall of Fame stay on top.
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner)
+        owner = QApplication::activeWindow();
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Kestrimo"), text, QMessageBox::Ok,
+                    owner);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
     QAbstractButton* ok = box.button(QMessageBox::Ok);
     ok->setText(QStringLiteral("OK"));
     ok->setIcon({});

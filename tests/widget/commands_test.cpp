@@ -2,6 +2,7 @@
 #include "app/tform1.h"
 #include "app/widgets.h"
 #include "support/dialogs.h"
+#include "support/environment.h"
 #include "support/skin_fixture.h"
 
 #include "framework/guard.h"
@@ -44,7 +45,7 @@ private slots:
         errors.clear();
         sound.played.clear();
         framework::SetErrorBoxHandler([this](const QString& text) { errors << text; });
-        form = std::make_unique<TForm1>(Environment{[this] { return folder.path(); }, &sound});
+        form = std::make_unique<TForm1>(TestEnvironment([this] { return folder.path(); }, &sound));
         form->show();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }

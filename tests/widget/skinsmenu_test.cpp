@@ -1,5 +1,6 @@
 #include "app/boardview.h"
 #include "app/tform1.h"
+#include "support/environment.h"
 #include "support/skin_fixture.h"
 
 #include "framework/guard.h"
@@ -21,7 +22,7 @@ class SkinsMenuTest : public QObject {
     std::unique_ptr<TForm1> form;
 
     void start() {
-        form = std::make_unique<TForm1>(Environment{[this] { return folder->path(); }, &sound});
+        form = std::make_unique<TForm1>(TestEnvironment([this] { return folder->path(); }, &sound));
         form->show();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }

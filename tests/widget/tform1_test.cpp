@@ -1,6 +1,7 @@
 #include "app/boardview.h"
 #include "app/tform1.h"
 #include "app/widgets.h"
+#include "support/environment.h"
 #include "support/recording_outputs.h"
 #include "support/skin_fixture.h"
 
@@ -51,7 +52,7 @@ class TForm1Test : public QObject {
 
     void start() {
         form = std::make_unique<TForm1>(
-            Environment{[this] { return folder.path(); }, &sound, KnownInstant});
+            TestEnvironment([this] { return folder.path(); }, &sound, KnownInstant));
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
