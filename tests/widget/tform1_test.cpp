@@ -6,6 +6,9 @@
 #include "support/skin_fixture.h"
 
 #include "framework/guard.h"
+#include "scores/scorelines.h"
+#include "scores/tscore.h"
+#include "support/dialogs.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -75,6 +78,7 @@ private slots:
         form.reset();
         framework::SetErrorBoxHandler(nullptr);
         QDir(folder.path() + "Default").removeRecursively();
+        QFile::remove(folder.path() + "KestrimoInI.txt");
     }
 
     void layoutOfTheMainWindow() {
@@ -217,6 +221,36 @@ private slots:
         QTest::keyClick(form->Jeu2, Qt::Key_Enter, Qt::KeypadModifier);
         QCOMPARE(form->game().random.RandomState, reference.random.RandomState);
         QVERIFY(form->Panel1->hasFocus());
+    }
+
+    void winAppendsTheScoreLineThenShowsTheHallOfFame() {
+        Environment env = TestEnvironment([this] { return folder.path(); }, &sound, KnownInstant);
+        env.scores.askName = [](QWidget*) { return QString("ana|b"); };
+        env.scores.today = [] { return QDate(2026, 12, 15); };
+        form = std::make_unique<TForm1>(env);
+        scores::TScore score([this] { return folder.path(); }, form.get());
+        form->Score = &score;
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+
+        form->game().MineCountText = "0";
+        form->LoadGame(0);
+        int shown = 0;
+        AnswerNextDialog<scores::TScore>([&](scores::TScore* hall) {
+            ++shown;
+            hall->accept();
+        });
+        press(Qt::LeftButton, 3, 3);
+        QCOMPARE(shown, 1);
+        QTRY_COMPARE(score.model()->rowCount(), 1);
+        QFile file(folder.path() + "KestrimoInI.txt");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray line = file.readAll();
+        QVERIFY2(line.startsWith("ANA\xA6"
+                                 "B|") &&
+                     line.endsWith("| 00:00|0\r\n"),
+                 line.constData());
+        QVERIFY(!form->Image1->pressesEnabled());
     }
 
     void badMineCountShowsTheConversionErrorAndKeepsTheGame() {
