@@ -141,7 +141,6 @@ private:
     QRect m_board;
     std::map<std::string, QImage> m_tiles;
     int m_scale = 1;
-    int m_scale = 1;
 };
 
 inline const std::vector<std::string> kTileNames = {"Mine1", "Mine2", "Mine3", "Mine4",
