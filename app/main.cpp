@@ -1,5 +1,6 @@
 #include "about/taboutbox.h"
 #include "app/tform1.h"
+#include "framework/platform.h"
 #include "scores/tscore.h"
 
 #include <QApplication>
@@ -7,9 +8,26 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <string>
+#include <vector>
+
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    // In a Wayland session the window runs on XWayland, where it can stay on top, lose its
+    // title bar and have a tray icon. Given as "-platform" after the program's name, so that
+    // the program's own children never inherit it and a "-platform" on the command line wins.
+    std::vector<char*> args(argv, argv + argc);
+    std::string platformOption = "-platform", platform;
+    if (const auto forced = framework::ForcedPlatform(framework::CurrentSessionEnvironment())) {
+        platform = *forced;
+        args.insert(args.begin() + (argc > 0 ? 1 : 0), {platformOption.data(), platform.data()});
+    }
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+
+    QApplication app(count, args.data());
     QApplication::setApplicationName(QStringLiteral("Kestrimo"));
+    // Ties the window to its menu entry (the Wayland app id, the desktop's task list).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Kestrimo"));
     // Hidden and minimised, the program lives on in its tray icon; only the main window's
     // closing or "Quitter" ends it.
     QApplication::setQuitOnLastWindowClosed(false);

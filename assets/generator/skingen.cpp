@@ -212,6 +212,18 @@ constexpr std::array<Rgb, 16> kVga{{{0, 0, 0},
                                     {0, 255, 255},
                                     {255, 255, 255}}};
 
+// ---- Numbers ----
+
+// floor() for the small values used here.
+double floorOf(double x) {
+    const auto i = static_cast<long long>(x);
+    return static_cast<double>(x < static_cast<double>(i) ? i - 1 : i);
+}
+
+double roundOf(double x) {
+    return floorOf(x + 0.5);
+}
+
 // ---- Pictures ----
 
 class Canvas {
@@ -448,8 +460,10 @@ Canvas tile(const Look& look, std::string_view name) {
     return c;
 }
 
-// The icon: a mine on a raised tile, twice the tile's scale. Drawn in VGA colours only.
-Canvas icon() {
+// The icon: a mine on a raised tile, drawn in VGA colours only. At 32 pixels (twice the tile's
+// scale) it is the program's own icon; a menu's smaller sizes and 48 are drawn anew with the same
+// proportions, and larger ones are that picture enlarged pixel for pixel (see iconAt).
+Canvas icon(int size = 32) {
     constexpr Look vga{
         .face = kVga[7],
         .light = kVga[15],
@@ -462,10 +476,34 @@ Canvas icon() {
         .cloth = kVga[9],
         .pole = kVga[0],
     };
-    Canvas c(32, 32, vga.face);
-    drawRaised(c, vga, 3);
-    drawMine(c, vga, {16.0, 16.0, 7.6, 12.0, 10.0, 1.0, 11, 11, 3});
+    const double s = size / 32.0;
+    const auto px = [s](double at32, int least) {
+        const int n = static_cast<int>(roundOf(at32 * s));
+        return n < least ? least : n;
+    };
+    Canvas c(size, size, vga.face);
+    drawRaised(c, vga, px(3, 1));
+    const double half = 1.0 * s < 0.5 ? 0.5 : 1.0 * s;
+    drawMine(
+        c, vga,
+        {16.0 * s, 16.0 * s, 7.6 * s, 12.0 * s, 10.0 * s, half, px(11, 0), px(11, 0), px(3, 1)});
     return c;
+}
+
+// Each pixel as a factor x factor block.
+Canvas enlarged(const Canvas& small, int factor) {
+    Canvas big(small.width() * factor, small.height() * factor, {});
+    for (int y = 0; y < big.height(); ++y)
+        for (int x = 0; x < big.width(); ++x)
+            big.set(x, y, small.at(x / factor, y / factor));
+    return big;
+}
+
+// The sizes of the icon theme's folders that menus, docks and software centres ask for.
+constexpr std::array<int, 8> kIconSizes{16, 22, 24, 32, 48, 64, 128, 256};
+
+Canvas iconAt(int size) {
+    return size > 48 ? enlarged(icon(), size / 32) : icon(size);
 }
 
 // ---- Files ----
@@ -557,6 +595,184 @@ std::string bmp4(const Canvas& c) {
     return b.data();
 }
 
+// PNG, 16-colour palette, compressed by our own small deflate, so the bytes are the same
+// wherever the generator runs.
+std::uint32_t crc32(std::string_view bytes) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k)
+                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (char byte : bytes)
+        c = table[(c ^ static_cast<std::uint8_t>(byte)) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+std::uint32_t adler32(std::string_view bytes) {
+    std::uint32_t a = 1, b = 0;
+    for (char byte : bytes) {
+        a = (a + static_cast<std::uint8_t>(byte)) % 65521;
+        b = (b + a) % 65521;
+    }
+    return b << 16 | a;
+}
+
+// Bits in deflate's order: values from their lowest bit, Huffman codes from their highest.
+class BitWriter {
+public:
+    void bits(std::uint32_t value, int count) {
+        for (int i = 0; i < count; ++i)
+            bit(value >> i & 1);
+    }
+    void code(std::uint32_t value, int length) {
+        for (int i = length - 1; i >= 0; --i)
+            bit(value >> i & 1);
+    }
+    std::string finish() {
+        if (m_used)
+            m_out.push_back(static_cast<char>(m_byte));
+        m_used = m_byte = 0;
+        return m_out;
+    }
+
+private:
+    void bit(std::uint32_t b) {
+        m_byte |= b << m_used;
+        if (++m_used == 8) {
+            m_out.push_back(static_cast<char>(m_byte));
+            m_used = m_byte = 0;
+        }
+    }
+    std::string m_out;
+    std::uint32_t m_byte = 0;
+    int m_used = 0;
+};
+
+// A literal or length symbol in the fixed Huffman code.
+void fixedSymbol(BitWriter& w, unsigned symbol) {
+    if (symbol < 144)
+        w.code(0x30 + symbol, 8);
+    else if (symbol < 256)
+        w.code(0x190 + symbol - 144, 9);
+    else if (symbol < 280)
+        w.code(symbol - 256, 7);
+    else
+        w.code(0xC0 + symbol - 280, 8);
+}
+
+// One fixed-Huffman block; each match is the longest of the last place its three bytes were
+// seen, one byte back and one row back.
+std::string deflate(std::string_view data, std::size_t rowBytes) {
+    constexpr std::array<unsigned, 29> lengthBase{3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                                  15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
+                                                  67, 83, 99, 115, 131, 163, 195, 227, 258};
+    constexpr std::array<int, 29> lengthExtra{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                              2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+    constexpr std::array<unsigned, 30> distanceBase{
+        1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+        193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+    constexpr std::array<int, 30> distanceExtra{0, 0, 0,  0,  1,  1,  2,  2,  3,  3,
+                                                4, 4, 5,  5,  6,  6,  7,  7,  8,  8,
+                                                9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+    BitWriter w;
+    w.bits(1, 1); // the last block
+    w.bits(1, 2); // fixed codes
+    std::vector<std::size_t> seen(1 << 12, SIZE_MAX);
+    const auto key = [&](std::size_t i) {
+        return (static_cast<std::uint8_t>(data[i]) << 4 ^
+                static_cast<std::uint8_t>(data[i + 1]) << 2 ^
+                static_cast<std::uint8_t>(data[i + 2])) &
+               0xFFF;
+    };
+    std::size_t i = 0;
+    while (i < data.size()) {
+        std::size_t bestLength = 0, bestDistance = 0;
+        std::array<std::size_t, 3> from{SIZE_MAX, i >= 1 ? i - 1 : SIZE_MAX,
+                                        i >= rowBytes ? i - rowBytes : SIZE_MAX};
+        if (i + 2 < data.size())
+            from[0] = seen[key(i)];
+        for (std::size_t start : from) {
+            if (start == SIZE_MAX || i - start > 32768)
+                continue;
+            std::size_t n = 0;
+            while (n < 258 && i + n < data.size() && data[start + n] == data[i + n])
+                ++n;
+            if (n > bestLength) {
+                bestLength = n;
+                bestDistance = i - start;
+            }
+        }
+        if (bestLength < 3) {
+            fixedSymbol(w, static_cast<std::uint8_t>(data[i]));
+            bestLength = 1;
+        } else {
+            std::size_t l = lengthBase.size() - 1;
+            while (lengthBase[l] > bestLength)
+                --l;
+            fixedSymbol(w, static_cast<unsigned>(257 + l));
+            w.bits(static_cast<std::uint32_t>(bestLength - lengthBase[l]), lengthExtra[l]);
+            std::size_t d = distanceBase.size() - 1;
+            while (distanceBase[d] > bestDistance)
+                --d;
+            w.code(static_cast<std::uint32_t>(d), 5);
+            w.bits(static_cast<std::uint32_t>(bestDistance - distanceBase[d]), distanceExtra[d]);
+        }
+        for (std::size_t k = 0; k < bestLength; ++k, ++i)
+            if (i + 2 < data.size())
+                seen[key(i)] = i;
+    }
+    fixedSymbol(w, 256);
+    return w.finish();
+}
+
+void u32be(std::string& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<char>(v >> shift & 0xFF));
+}
+
+void pngChunk(std::string& out, std::string_view type, const std::string& data) {
+    u32be(out, static_cast<std::uint32_t>(data.size()));
+    const std::string body = std::string(type) + data;
+    out += body;
+    u32be(out, crc32(body));
+}
+
+std::string png4(const Canvas& c) {
+    const auto rowBytes = static_cast<std::size_t>((c.width() + 1) / 2);
+    std::string rows;
+    for (int y = 0; y < c.height(); ++y) {
+        rows.push_back(0); // no filter
+        for (int x = 0; x < c.width(); x += 2) {
+            const unsigned right = x + 1 < c.width() ? vgaIndex(c.at(x + 1, y)) : 0;
+            rows.push_back(static_cast<char>(vgaIndex(c.at(x, y)) << 4 | right));
+        }
+    }
+    std::string z{'\x78', '\x01'};
+    z += deflate(rows, rowBytes + 1);
+    u32be(z, adler32(rows));
+
+    std::string header;
+    u32be(header, static_cast<std::uint32_t>(c.width()));
+    u32be(header, static_cast<std::uint32_t>(c.height()));
+    header += std::string{'\x04', '\x03', '\0', '\0', '\0'}; // 4 bits, palette
+    std::string palette;
+    for (const Rgb& p : kVga)
+        palette +=
+            std::string{static_cast<char>(p.r), static_cast<char>(p.g), static_cast<char>(p.b)};
+    std::string out = "\x89PNG\r\n\x1A\n";
+    pngChunk(out, "IHDR", header);
+    pngChunk(out, "PLTE", palette);
+    pngChunk(out, "IDAT", z);
+    pngChunk(out, "IEND", {});
+    return out;
+}
+
 // Canonical 44-byte header: RIFF, "fmt " (16 bytes, PCM), "data".
 std::string wav(const std::vector<std::int16_t>& samples) {
     const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
@@ -590,12 +806,6 @@ void write(const fs::path& path, const std::string& bytes) {
 // ---- Sounds ----
 
 constexpr double kPi = 3.14159265358979323846;
-
-// floor() for the small values used here.
-double floorOf(double x) {
-    const auto i = static_cast<long long>(x);
-    return static_cast<double>(x < static_cast<double>(i) ? i - 1 : i);
-}
 
 // Taylor series to x^11 after reducing to [-pi/2, pi/2]: error below 1e-7, far under one
 // 16-bit step.
@@ -767,6 +977,13 @@ int main(int argc, char** argv) {
         write(out / "alert.wav", wav(ding()));
         fs::create_directories(out / "icons");
         write(out / "icons" / "kestrimo.bmp", bmp4(icon()));
+        // The icon theme's layout, as installed.
+        for (int size : kIconSizes) {
+            const std::string name = std::to_string(size) + "x" + std::to_string(size);
+            const fs::path folder = out / "icons" / "hicolor" / name / "apps";
+            fs::create_directories(folder);
+            write(folder / "kestrimo.png", png4(iconAt(size)));
+        }
     } catch (const std::exception& e) {
         std::cerr << "kestrimo_skingen: " << e.what() << '\n';
         return 1;

@@ -230,6 +230,30 @@ TEST(ShippedAssets, IconIs32By32In16Colours) {
     EXPECT_EQ(bitmapFault(readFile(kAssets / "icons" / "kestrimo.bmp"), 32, 32, 4), "");
 }
 
+// The icon in the icon theme's layout: hicolor/<n>x<n>/apps/kestrimo.png, n pixels square,
+// 16-colour palette. What it shows is checked where it is installed (packaging/tests).
+TEST(ShippedAssets, IconAtEachThemeSize) {
+    const int sizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+    for (int size : sizes) {
+        const std::string name = std::to_string(size) + "x" + std::to_string(size);
+        const std::string b =
+            readFile(kAssets / "icons" / "hicolor" / name / "apps" / "kestrimo.png");
+        ASSERT_GE(b.size(), 33u) << name;
+        EXPECT_EQ(b.compare(0, 8, "\x89PNG\r\n\x1A\n"), 0) << name;
+        EXPECT_EQ(b.compare(12, 4, "IHDR"), 0) << name;
+        const auto be32 = [&](std::size_t at) {
+            return static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at]) << 24 |
+                                              static_cast<std::uint8_t>(b[at + 1]) << 16 |
+                                              static_cast<std::uint8_t>(b[at + 2]) << 8 |
+                                              static_cast<std::uint8_t>(b[at + 3]));
+        };
+        EXPECT_EQ(be32(16), static_cast<std::uint32_t>(size)) << name;
+        EXPECT_EQ(be32(20), static_cast<std::uint32_t>(size)) << name;
+        EXPECT_EQ(b[24], 4) << name << ": bit depth";
+        EXPECT_EQ(b[25], 3) << name << ": colour type (palette)";
+    }
+}
+
 TEST(ShippedAssets, GeneratorRemakesTheCommittedFiles) {
     std::string pattern = (fs::path(testing::TempDir()) / "kestrimo-assets-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -246,8 +270,8 @@ TEST(ShippedAssets, GeneratorRemakesTheCommittedFiles) {
             << relative << " differs from what the generator makes; run regenerate_assets";
         ++compared;
     }
-    // Fifteen files for each committed skin, the alert and the icon.
-    EXPECT_EQ(compared, 15 * static_cast<int>(skinFolders().size()) + 2);
+    // Fifteen files for each committed skin, the alert, the icon and its eight theme sizes.
+    EXPECT_EQ(compared, 15 * static_cast<int>(skinFolders().size()) + 2 + 8);
     fs::remove_all(out);
 }
 

@@ -1,0 +1,271 @@
+// `cmake --install` into a fresh prefix: exactly the expected tree, a command that leads to the
+// program folder, icons a menu finds by name and that show the program's own pixels, and a
+// menu entry and metadata that the desktop's validators accept.
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSource = KESTRIMO_SOURCE_DIR;
+const std::string kAppId = KESTRIMO_APP_ID;
+const std::vector<std::string> kSkins = {"Default", "Contraste", "Nuit"};
+const std::vector<int> kIconSizes = {16, 22, 24, 32, 48, 64, 128, 256};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct Outcome {
+    int exitCode = -1;
+    std::string output;
+};
+
+Outcome RunProgram(const QString& program, const QStringList& arguments) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, arguments);
+    Outcome run;
+    if (!p.waitForStarted(10000)) {
+        run.output = "cannot start " + program.toStdString();
+        return run;
+    }
+    p.waitForFinished(60000);
+    run.output = p.readAll().toStdString();
+    run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return run;
+}
+
+Outcome Validate(const fs::path& file) {
+    if (file.string().ends_with(".desktop"))
+        return RunProgram("desktop-file-validate", {QString::fromStdString(file.string())});
+    return RunProgram("appstreamcli", {"validate", "--no-net", "--no-color",
+                                       QString::fromStdString(file.string())});
+}
+
+// desktop-file-validate says nothing of a good file, and passes some faults with only a remark;
+// appstreamcli always speaks, and fails on warnings and errors.
+bool Accepted(const fs::path& file, const Outcome& verdict) {
+    return verdict.exitCode == 0 &&
+           (!file.string().ends_with(".desktop") || verdict.output.empty());
+}
+
+// The install, made once for all the tests.
+class Installed : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string pattern = (fs::temp_directory_path() / "kestrimo-install-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        s_root = pattern;
+        s_prefix = s_root / "prefix";
+        const Outcome install =
+            RunProgram(KESTRIMO_CMAKE, {"--install", KESTRIMO_BUILD_DIR, "--prefix",
+                                        QString::fromStdString(s_prefix.string())});
+        ASSERT_EQ(install.exitCode, 0) << install.output;
+    }
+    static void TearDownTestSuite() {
+        std::error_code ec;
+        fs::remove_all(s_root, ec);
+    }
+    static fs::path prefix() { return s_prefix; }
+    static fs::path entry() { return s_prefix / "share/applications" / (kAppId + ".desktop"); }
+    static fs::path metainfo() { return s_prefix / "share/metainfo" / (kAppId + ".metainfo.xml"); }
+    static fs::path icon(int size) {
+        const std::string n = std::to_string(size);
+        return s_prefix / "share/icons/hicolor" / (n + "x" + n) / "apps/kestrimo.png";
+    }
+
+private:
+    static inline fs::path s_root, s_prefix;
+};
+
+TEST_F(Installed, TreeIsExactlyTheProgramFolderTheCommandAndTheDesktopFiles) {
+    std::set<std::string> expected = {"bin/kestrimo", "lib/kestrimo/kestrimo",
+                                      "share/applications/" + kAppId + ".desktop",
+                                      "share/metainfo/" + kAppId + ".metainfo.xml"};
+    for (const auto& skin : kSkins)
+        for (const auto& file : fs::directory_iterator(kSource / "assets/skins" / skin))
+            expected.insert("lib/kestrimo/" + skin + "/" + file.path().filename().string());
+    for (int size : kIconSizes)
+        expected.insert(icon(size).lexically_relative(prefix()).string());
+
+    std::set<std::string> found;
+    for (const auto& file : fs::recursive_directory_iterator(prefix()))
+        if (!file.is_directory() || file.is_symlink())
+            found.insert(file.path().lexically_relative(prefix()).string());
+    EXPECT_EQ(found, expected);
+}
+
+TEST_F(Installed, CommandIsARelativeLinkToTheProgramFolder) {
+    const fs::path command = prefix() / "bin/kestrimo";
+    ASSERT_TRUE(fs::is_symlink(command));
+    EXPECT_EQ(fs::read_symlink(command), "../lib/kestrimo/kestrimo");
+    EXPECT_EQ(fs::canonical(command), fs::canonical(prefix() / "lib/kestrimo/kestrimo"));
+    EXPECT_EQ(access(command.c_str(), X_OK), 0);
+}
+
+TEST_F(Installed, SkinsAreTheShippedFiles) {
+    for (const auto& skin : kSkins)
+        for (const auto& file : fs::directory_iterator(kSource / "assets/skins" / skin)) {
+            const fs::path copy = prefix() / "lib/kestrimo" / skin / file.path().filename();
+            EXPECT_TRUE(ReadFile(copy) == ReadFile(file.path())) << copy;
+        }
+}
+
+// The program's own 32-pixel icon: the larger sizes are it, each pixel a square block; every
+// size uses only its colours, so nothing was smoothed.
+TEST_F(Installed, IconsShowTheProgramsPixels) {
+    const QImage base =
+        QImage(QString::fromStdString((kSource / "assets/icons/kestrimo.bmp").string()))
+            .convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(base.size(), QSize(32, 32));
+    QSet<QRgb> colours;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            colours.insert(base.pixel(x, y));
+
+    for (int size : kIconSizes) {
+        const QImage image = QImage(QString::fromStdString(icon(size).string()));
+        ASSERT_EQ(image.size(), QSize(size, size)) << icon(size);
+        EXPECT_FALSE(image.hasAlphaChannel()) << size;
+        const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+        int strays = 0, misplaced = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                strays += !colours.contains(rgb.pixel(x, y));
+                if (size % 32 == 0)
+                    misplaced += rgb.pixel(x, y) != base.pixel(x * 32 / size, y * 32 / size);
+            }
+        EXPECT_EQ(strays, 0) << size << ": pixels in colours the icon does not have";
+        EXPECT_EQ(misplaced, 0) << size << ": pixels that are not the icon's, enlarged";
+    }
+}
+
+// What a menu does with "Icon=kestrimo": looks the name up in the hicolor theme under the
+// prefix's share folder.
+TEST_F(Installed, IconThemeFindsTheIconByNameAtEverySize) {
+    QIcon::setThemeSearchPaths({QString::fromStdString((prefix() / "share/icons").string()),
+                                QStringLiteral("/usr/share/icons")});
+    QIcon::setThemeName(QStringLiteral("hicolor"));
+    const QIcon found = QIcon::fromTheme(QStringLiteral("kestrimo"));
+    ASSERT_FALSE(found.isNull()) << "no kestrimo icon in the hicolor theme";
+    const QList<QSize> available = found.availableSizes();
+    for (int size : kIconSizes)
+        EXPECT_TRUE(available.contains(QSize(size, size))) << size;
+}
+
+std::map<std::string, std::string> DesktopEntry(const fs::path& file) {
+    std::map<std::string, std::string> keys;
+    std::istringstream in(ReadFile(file));
+    std::string line, group;
+    while (std::getline(in, line)) {
+        if (line.starts_with("["))
+            group = line;
+        else if (group == "[Desktop Entry]" && line.find('=') != std::string::npos)
+            keys[line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
+    }
+    return keys;
+}
+
+TEST_F(Installed, MenuEntryStartsTheCommandWithTheIconInFrench) {
+    const Outcome verdict = Validate(entry());
+    EXPECT_TRUE(Accepted(entry(), verdict)) << verdict.output;
+
+    auto keys = DesktopEntry(entry());
+    EXPECT_EQ(keys["Type"], "Application");
+    EXPECT_EQ(keys["Exec"], "kestrimo");
+    EXPECT_TRUE(fs::exists(prefix() / "bin" / keys["Exec"]));
+    EXPECT_EQ(keys["Icon"], "kestrimo");
+    EXPECT_EQ(keys["Categories"], "Game;LogicGame;");
+    EXPECT_EQ(keys["Name[fr]"], "Kestrimo");
+    EXPECT_EQ(keys["Comment[fr]"],
+              "Un petit démineur à skins qui reste au-dessus de votre travail");
+    EXPECT_EQ(keys["GenericName[fr]"], "Démineur");
+    // The window's WM_CLASS, so that docks put the running game under its entry.
+    EXPECT_EQ(keys["StartupWMClass"], "Kestrimo");
+}
+
+TEST_F(Installed, MetadataIsValidAndNamesTheEntryAndTheCommand) {
+    const Outcome verdict = Validate(metainfo());
+    EXPECT_TRUE(Accepted(metainfo(), verdict)) << verdict.output;
+    const std::string xml = ReadFile(metainfo());
+    EXPECT_NE(xml.find("<id>" + kAppId + "</id>"), std::string::npos);
+    EXPECT_NE(xml.find("<launchable type=\"desktop-id\">" + kAppId + ".desktop</launchable>"),
+              std::string::npos);
+    EXPECT_NE(xml.find("<binary>kestrimo</binary>"), std::string::npos);
+}
+
+// The validators are the judges above: each must reject a spoilt copy of the file it passed.
+struct Spoilt {
+    const char* what;
+    bool entry; // the menu entry, or else the metadata
+    std::string from, to;
+};
+
+void PrintTo(const Spoilt& s, std::ostream* out) {
+    *out << s.what;
+}
+
+class SpoiltFile : public Installed, public testing::WithParamInterface<Spoilt> {};
+
+TEST_P(SpoiltFile, IsRejected) {
+    const Spoilt& s = GetParam();
+    const fs::path original = s.entry ? entry() : metainfo();
+    std::string text = ReadFile(original);
+    const auto at = text.find(s.from);
+    ASSERT_NE(at, std::string::npos) << s.from;
+    text.replace(at, s.from.size(), s.to);
+    // Beside the prefix, under the same name: the metadata's file name must match its id.
+    const fs::path folder = prefix().parent_path() / "spoilt";
+    fs::create_directories(folder);
+    const fs::path copy = folder / original.filename();
+    std::ofstream(copy, std::ios::binary) << text;
+    const Outcome verdict = Validate(copy);
+    fs::remove(copy);
+    EXPECT_FALSE(Accepted(copy, verdict)) << s.what << " passed:\n" << verdict.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SpoiltFile,
+    testing::Values(
+        Spoilt{"no Type", true, "Type=Application\n", ""},
+        Spoilt{"unknown category", true, "Game;LogicGame;", "Game;Logic;"},
+        Spoilt{"LogicGame without Game", true, "Game;LogicGame;", "LogicGame;"},
+        Spoilt{"no Name", true, "Name=Kestrimo\n", ""},
+        Spoilt{"icon name with its extension", true, "Icon=kestrimo\n", "Icon=kestrimo.png\n"},
+        Spoilt{"not a boolean", true, "Terminal=false", "Terminal=no"},
+        Spoilt{"no summary", false, "<summary>", "<sumary>"},
+        Spoilt{"no id", false, "<id>", "<ident>"},
+        Spoilt{"id not reverse-DNS", false, "<id>org.example.Kestrimo</id>", "<id>kestrimo</id>"},
+        Spoilt{"launchable of the wrong kind", false, "type=\"desktop-id\"",
+               "type=\"desktop-file\""}));
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
