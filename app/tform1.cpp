@@ -437,6 +437,9 @@ void TForm1::T1Timer() {
 // the window following the pointer, no button held, until the next click.
 void TForm1::FormMouseDown(QWidget* surface, QMouseEvent* event) {
     m_dragSurface = surface;
+    // The window manager's move keeps this spot of the window under the pointer.
+    m_pressInFrame = surface->mapTo(this, event->position().toPoint()) +
+                     (geometry().topLeft() - frameGeometry().topLeft());
     m_manualDrag = !windowHandle() || !windowHandle()->startSystemMove();
     if (m_manualDrag) {
         m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
@@ -456,7 +459,9 @@ void TForm1::dragEnded() {
     if (MagnetEvent == MagnetEventKind::LeftDown) {
         m_follow = true;
         m_followPressed = false;
-        m_dragOffset = QCursor::pos() - frameGeometry().topLeft();
+        // Not frameGeometry(): Qt learns where the window manager put the window only after
+        // the move has ended, so it may still hold the place the drag started from.
+        m_dragOffset = m_pressInFrame;
         centralWidget()->setMouseTracking(true);
         centralWidget()->grabMouse();
     }

@@ -153,6 +153,7 @@ private:
     QWidget* m_dragSurface = nullptr;
     bool m_manualDrag = false;
     QPoint m_dragOffset;
+    QPoint m_pressInFrame; // the drag's press, from the window's outer top-left
     bool m_follow = false;
     bool m_followPressed = false;
 };

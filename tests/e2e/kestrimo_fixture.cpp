@@ -361,4 +361,131 @@ void KestrimoTest::SettleWithFacePress() {
         throw std::runtime_error("a press on the face button never showed");
 }
 
+// --- Window, menus and dialogs -------------------------------------------------------------------
+
+Layout Layout::ForGames(std::uint32_t seed, const std::vector<int>& mineCounts) {
+    NoOutputs outputs;
+    game::Game g(outputs);
+    g.random.RandomState = seed;
+    for (int mines : mineCounts)
+        g.LoadGame(mines);
+    Layout layout;
+    for (int c = 0; c < 10; ++c)
+        for (int r = 0; r < 10; ++r)
+            layout.m_value[static_cast<std::size_t>(c * 10 + r)] = g.board.value(c, r);
+    return layout;
+}
+
+namespace {
+
+bool Dark(QRgb p) {
+    return std::max({qRed(p), qGreen(p), qBlue(p)}) < 100;
+}
+
+// A point on the first line of a message box's text: the topmost dark grey pixel right of
+// its icon and above its button. None while the text is selected.
+std::optional<QPoint> MessagePoint(const QImage& box) {
+    for (int y = 0; y < box.height() / 2; ++y)
+        for (int xx = box.width() / 4; xx < box.width(); ++xx) {
+            const QRgb p = box.pixel(xx, y);
+            const int lo = std::min({qRed(p), qGreen(p), qBlue(p)});
+            if (Dark(p) && std::max({qRed(p), qGreen(p), qBlue(p)}) - lo < 20)
+                return QPoint(xx, y);
+        }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::vector<QRect> TextRows(const QImage& image) {
+    // The frame's lines along the edges are no text; a mnemonic's underline may stand a row
+    // or two below its letters.
+    constexpr int edge = 3, gap = 3;
+    std::vector<QRect> rows;
+    for (int y = edge; y < image.height() - edge; ++y) {
+        bool text = false;
+        for (int xx = edge; xx < image.width() - edge && !text; ++xx)
+            text = Dark(image.pixel(xx, y));
+        if (!text)
+            continue;
+        if (!rows.empty() && rows.back().bottom() >= y - gap)
+            rows.back().setBottom(y);
+        else
+            rows.emplace_back(0, y, image.width(), 1);
+    }
+    return rows;
+}
+
+int DarkPixels(const QImage& image, const QRect& area) {
+    int count = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int xx = inside.left(); xx <= inside.right(); ++xx)
+            count += Dark(image.pixel(xx, y)) ? 1 : 0;
+    return count;
+}
+
+QPoint KestrimoTest::InClientArea(QPoint p) const {
+    // The board lies at (21, 73) of that area.
+    return m_board.topLeft() + (p - QPoint(21, 73)) * m_scale;
+}
+
+void KestrimoTest::DragWithWindowManager(QPoint from, QPoint to) {
+    input::Press(from);
+    // Pointer motion that comes before the window manager takes the pointer is lost to its
+    // move; the move cursor tells that it has taken it.
+    if (!WaitUntil([&] { return x.cursorName() == "fleur"; })) {
+        input::Release(from);
+        throw std::runtime_error("no window manager move started after a press");
+    }
+    input::Move(to);
+    input::Release(to);
+    if (!WaitUntil([&] { return x.cursorName() != "fleur"; }))
+        throw std::runtime_error("the window manager's move did not end on the release");
+}
+
+WindowId KestrimoTest::OpenMainMenu() {
+    const QRect window = x.geometry(MainWindow());
+    // "Menu" is the menu bar's first item, at its left end.
+    const int bar = (window.top() + InClientArea({0, 0}).y()) / 2;
+    input::Click({window.left() + 15 * m_scale, bar});
+    return WaitForMenu();
+}
+
+WindowId KestrimoTest::WaitForMenu() {
+    std::optional<WindowId> menu;
+    WaitUntil([&] { return (menu = x.openMenu(m_app->pid())).has_value(); });
+    if (!menu)
+        throw std::runtime_error("no menu of the program is open");
+    return *menu;
+}
+
+std::vector<QRect> KestrimoTest::MenuRows(WindowId menu, std::size_t expected) {
+    // The menu may be mapped before it is painted.
+    const QRect area = x.geometry(menu);
+    std::vector<QRect> rows;
+    WaitUntil([&] { return (rows = TextRows(x.grab(area))).size() == expected; });
+    if (rows.size() != expected)
+        throw std::runtime_error("the menu shows " + std::to_string(rows.size()) +
+                                 " rows of text, not " + std::to_string(expected));
+    for (QRect& row : rows)
+        row.translate(area.topLeft());
+    return rows;
+}
+
+std::string KestrimoTest::MessageText(WindowId box, const std::string& expected) {
+    // Clicked again while the box is still being painted, or if the clicks were taken for a
+    // double click.
+    const QRect area = x.geometry(box);
+    std::optional<std::string> text;
+    WaitUntil([&] {
+        if ((text = x.primarySelection()) == expected)
+            return true;
+        if (const auto point = MessagePoint(x.grab(area)))
+            input::Click(area.topLeft() + *point, 1, 3);
+        return false;
+    });
+    return text.value_or("(no selection)");
+}
+
 } // namespace e2e

@@ -39,6 +39,8 @@ struct FrozenTime {
 class Layout {
 public:
     static Layout ForSeed(std::uint32_t seed, int mines = 10);
+    // The last of several games started one after another from the seed, with these counts.
+    static Layout ForGames(std::uint32_t seed, const std::vector<int>& mineCounts);
 
     int value(Cell c) const { return m_value[static_cast<std::size_t>(c.column * 10 + c.row)]; }
     bool mine(Cell c) const { return value(c) == 9; }
@@ -131,6 +133,24 @@ protected:
     XSession x;
     ProgramFolder folder;
 
+    // The window moved by `delta`, and the board with it.
+    void BoardMovedBy(QPoint delta) { m_board.translate(delta); }
+    // A point of the area under the menu bar (the clock, the faces, the board's frame), given
+    // in that area's own coordinates, in root coordinates.
+    QPoint InClientArea(QPoint p) const;
+    // Drags with the left button: waits for the window manager's move to take the pointer
+    // before moving it, and for the move to end after the release.
+    void DragWithWindowManager(QPoint from, QPoint to);
+    // The menu bar's "Menu" pressed with the pointer; returns the menu it opens.
+    WindowId OpenMainMenu();
+    // Waits for a menu of the program to be open on the screen.
+    WindowId WaitForMenu();
+    // The items of an open menu, top to bottom: the bands of its rows that hold text (one per
+    // item; separators hold none), in root coordinates.
+    std::vector<QRect> MenuRows(WindowId menu, std::size_t expected);
+    // The text of a message box, as a triple click on it selects it.
+    std::string MessageText(WindowId box, const std::string& expected);
+
 private:
     void Stop();
     bool Matches(const QImage& screen, QPoint at, const QImage& tile) const;
@@ -142,6 +162,11 @@ private:
     std::map<std::string, QImage> m_tiles;
     int m_scale = 1;
 };
+
+// The bands of rows holding dark (text) pixels, full width, top to bottom.
+std::vector<QRect> TextRows(const QImage& image);
+// How many dark pixels the area holds: bold text holds more than regular text.
+int DarkPixels(const QImage& image, const QRect& area);
 
 inline const std::vector<std::string> kTileNames = {"Mine1", "Mine2", "Mine3", "Mine4",
                                                     "Mine5", "Mine6", "Mine7", "Mine8",

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -290,6 +291,70 @@ std::optional<std::string> XSession::primarySelection(Millis timeout) {
     return text;
 }
 
+std::optional<long> XSession::wmState(WindowId w) {
+    const auto values = cardinals(w, "WM_STATE", atom("WM_STATE"));
+    if (!values || values->empty())
+        return std::nullopt;
+    return static_cast<long>(values->front());
+}
+
+std::string XSession::cursorName() {
+    XFixesCursorImage* cursor = XFixesGetCursorImage(m_display);
+    if (!cursor)
+        return {};
+    std::string name = cursor->name ? cursor->name : "";
+    XFree(cursor);
+    return name;
+}
+
+std::vector<WindowId> XSession::children(WindowId w) {
+    Window root = 0, parent = 0;
+    Window* list = nullptr;
+    unsigned int count = 0;
+    std::vector<WindowId> result;
+    if (XQueryTree(m_display, w, &root, &parent, &list, &count) && list)
+        result.assign(list, list + count);
+    if (list)
+        XFree(list);
+    return result;
+}
+
+std::optional<WindowId> XSession::trayIcon(int pid) {
+    // trayer's panel holds one socket window per icon, and the icon's own window inside it.
+    std::vector<WindowId> todo = children(m_root);
+    while (!todo.empty()) {
+        const WindowId w = todo.back();
+        todo.pop_back();
+        if (stringProperty(w, "WM_NAME", XA_STRING) == "panel") {
+            for (WindowId socket : children(w))
+                for (WindowId icon : children(socket))
+                    if (this->pid(icon) == pid && viewable(icon))
+                        return icon;
+            return std::nullopt;
+        }
+        const auto below = children(w);
+        todo.insert(todo.end(), below.begin(), below.end());
+    }
+    return std::nullopt;
+}
+
+std::optional<WindowId> XSession::openMenu(int pid) {
+    const unsigned long tooltip = atom("_NET_WM_WINDOW_TYPE_TOOLTIP");
+    for (WindowId w : children(m_root)) {
+        XWindowAttributes attributes;
+        g_lastError = 0;
+        if (!XGetWindowAttributes(m_display, w, &attributes) || g_lastError ||
+            attributes.map_state != IsViewable || !attributes.override_redirect ||
+            this->pid(w) != pid)
+            continue;
+        // Qt does not always type a menu's window as a menu: seen as _NET_WM_WINDOW_TYPE_NORMAL.
+        const auto types = cardinals(w, "_NET_WM_WINDOW_TYPE", XA_ATOM);
+        if (!types || std::find(types->begin(), types->end(), tooltip) == types->end())
+            return w;
+    }
+    return std::nullopt;
+}
+
 namespace input {
 namespace {
 
@@ -330,6 +395,14 @@ void Release(QPoint rootPos, int button) {
 
 void Key(const std::string& keysym) {
     Xdotool({"key", keysym});
+}
+
+void Move(QPoint rootPos) {
+    Xdotool(MoveTo(rootPos));
+}
+
+void Type(const std::string& text) {
+    Xdotool({"type", "--delay", "20", "--", text});
 }
 
 } // namespace input

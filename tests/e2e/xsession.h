@@ -69,7 +69,19 @@ public:
     // The text of the PRIMARY selection, if someone owns it.
     std::optional<std::string> primarySelection(Millis timeout = 2000ms);
 
+    // WM_STATE as the window manager sets it: 1 normal, 3 iconic; none once withdrawn.
+    std::optional<long> wmState(WindowId w);
+    // The name of the cursor the server shows ("left_ptr"; "fleur" while openbox moves a
+    // window).
+    std::string cursorName();
+    // The process's icon as the XEmbed tray host (trayer's "panel") holds it.
+    std::optional<WindowId> trayIcon(int pid);
+    // A menu of the process open on the screen: a viewable override-redirect window that is
+    // no tooltip.
+    std::optional<WindowId> openMenu(int pid);
+
 private:
+    std::vector<WindowId> children(WindowId w);
     unsigned long atom(const char* name);
     std::optional<std::vector<unsigned long>> cardinals(WindowId w, const char* property,
                                                         unsigned long type);
@@ -88,6 +100,10 @@ void Click(QPoint rootPos, int button = 1, int repeat = 1);
 void Press(QPoint rootPos, int button = 1);
 void Release(QPoint rootPos, int button = 1);
 void Key(const std::string& keysym);
+// The pointer moves with no button held.
+void Move(QPoint rootPos);
+// Each character as its key (with Shift where the layout needs it).
+void Type(const std::string& text);
 } // namespace input
 
 } // namespace e2e

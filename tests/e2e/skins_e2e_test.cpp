@@ -1,0 +1,130 @@
+// Skins switched with their one-key shortcuts in the running program, seen through the
+// board's pixels; and a switch to a folder that lacks a tile.
+
+#include "kestrimo_fixture.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace e2e {
+namespace {
+
+const std::vector<std::string> kShippedSkins = {"Contraste", "Default", "Nuit"};
+
+// The folders of the program folder in the file system's own order, which is the Skins
+// menu's: the first is keyed 1, the second 2...
+std::vector<std::string> FoldersAsListed(const std::string& dir) {
+    std::vector<std::string> names;
+    DIR* listing = opendir(dir.c_str());
+    if (!listing)
+        throw std::runtime_error("cannot list " + dir);
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name[0] != '.' && fs::is_directory(dir + "/" + name))
+            names.push_back(name);
+    }
+    closedir(listing);
+    return names;
+}
+
+class SkinsTest : public KestrimoTest {
+protected:
+    // Every skin folder here passes the program's test, so each one has its item.
+    void Start() {
+        m_listed = FoldersAsListed(folder.path());
+        Launch();
+        FindCoveredBoard();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(WaitUntil([&] { return x.hasFocus(MainWindow()); }));
+    }
+    std::string KeyOf(const std::string& skin) const {
+        const auto at = std::find(m_listed.begin(), m_listed.end(), skin);
+        if (at == m_listed.end() || at - m_listed.begin() >= 9)
+            throw std::runtime_error("no digit key for " + skin);
+        return std::string(1, static_cast<char>('1' + (at - m_listed.begin())));
+    }
+    QImage SkinTile(const std::string& skin, const std::string& name) const {
+        const std::string path = folder.path() + "/" + skin + "/" + name + ".bmp";
+        const QImage tile =
+            QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+        if (tile.isNull())
+            throw std::runtime_error("cannot read " + path);
+        return tile;
+    }
+    QImage CellPicture(Cell c) { return x.grab(QRect(CellPoint(c, {0, 0}), QSize(20, 20))); }
+    bool BoardAll(const QImage& tile) {
+        const QImage shot = x.grab(board());
+        for (int i = 0; i < 100; ++i)
+            if (shot.copy(i / 10 * 20, i % 10 * 20, 20, 20) != tile)
+                return false;
+        return true;
+    }
+    bool CellShows(Cell c, const QImage& tile) { return CellPicture(c) == tile; }
+
+    std::vector<std::string> m_listed;
+};
+
+TEST_F(SkinsTest, EachSkinsKeyStartsAGameDrawnWithThatSkinsCoveredTile) {
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<std::string> sorted = m_listed;
+    std::sort(sorted.begin(), sorted.end());
+    ASSERT_EQ(sorted, kShippedSkins);
+
+    // A flag first, so that each switch shows: the new game covers it.
+    std::string current = "Default";
+    for (const std::string& skin : m_listed) {
+        PressCell({0, 0}, 3);
+        ASSERT_TRUE(WaitUntil([&] {
+            return CellShows({0, 0}, SkinTile(current, "Flags"));
+        })) << "no flag of "
+            << current;
+
+        input::Key(KeyOf(skin));
+        EXPECT_TRUE(WaitUntil([&] { return BoardAll(SkinTile(skin, "Cases")); }))
+            << "the key " << KeyOf(skin) << " did not cover the board with " << skin
+            << "/Cases.bmp";
+        current = skin;
+    }
+}
+
+TEST_F(SkinsTest, SkinWithoutFlagsShowsTheMissingFileAndAFlagThenDrawsNothing) {
+    const fs::path broken = fs::path(folder.path()) / "SansDrapeau";
+    fs::copy(fs::path(folder.path()) / "Default", broken, fs::copy_options::recursive);
+    ASSERT_TRUE(fs::remove(broken / "Flags.bmp"));
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+
+    input::Key(KeyOf("Nuit"));
+    ASSERT_TRUE(WaitUntil([&] { return BoardAll(SkinTile("Nuit", "Cases")); }));
+    PressCell({0, 0}, 3);
+    ASSERT_TRUE(WaitUntil([&] { return CellShows({0, 0}, SkinTile("Nuit", "Flags")); }));
+
+    input::Key(KeyOf("SansDrapeau"));
+    const auto box = x.waitForWindow(app().pid(), kErrorBoxTitle);
+    ASSERT_TRUE(box) << "no error box after the switch";
+    const std::string expected =
+        "Impossible d'ouvrir le fichier " + (broken / "Flags.bmp").string() + ".";
+    EXPECT_EQ(MessageText(*box, expected), expected);
+    ASSERT_TRUE(WaitUntil([&] { return x.hasFocus(*box); }));
+    input::Key("Return");
+    ASSERT_TRUE(WaitUntil([&] { return !x.viewable(*box); })) << "Return left the box open";
+
+    // No new game: a flag set now draws nothing, and taking the old flag away draws the new
+    // skin's covered tile, which shows that both presses were handled.
+    const QImage before = CellPicture({1, 1});
+    PressCell({1, 1}, 3);
+    PressCell({0, 0}, 3);
+    EXPECT_TRUE(WaitUntil([&] {
+        return CellShows({0, 0}, SkinTile("SansDrapeau", "Cases"));
+    })) << "the flag taken away did not show SansDrapeau/Cases.bmp";
+    EXPECT_EQ(CellPicture({1, 1}), before) << "a flag without Flags.bmp drew something";
+    EXPECT_EQ(before, SkinTile("Nuit", "Cases"));
+}
+
+} // namespace
+} // namespace e2e
