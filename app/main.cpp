@@ -39,10 +39,12 @@ int main(int argc, char* argv[]) {
         QApplication::installTranslator(&translator);
 
     TForm1 form;
-    about::TAboutBox aboutBox(&form);
-    scores::TScore score(skins::ProgramDir, &form);
-    form.AboutBox = &aboutBox;
-    form.Score = &score;
+    // The About box and the Hall of Fame show nothing until they are opened: made then, they
+    // cost the start-up nothing.
+    form.MakeDialogs = [&form] {
+        form.AboutBox = new about::TAboutBox(&form);
+        form.Score = new scores::TScore(skins::ProgramDir, &form);
+    };
     form.show();
     return QApplication::exec();
 }

@@ -25,6 +25,7 @@
 #include <QSystemTrayIcon>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -69,6 +70,7 @@ TForm1::TForm1(Environment environment)
 
     // What follows a won board: the name, the score line, the Hall of Fame.
     m_game.WinEntry = [this] {
+        needDialogs();
         if (Score)
             scores::WinEntry(this, m_scoreFile, *Score, Label1->text(),
                              QString::fromStdString(m_game.MineCountText), m_env.scores);
@@ -283,7 +285,13 @@ void TForm1::SkinsClick(QAction* sender) {
     LoadGame(framework::StrToInt(m_game.MineCountText));
 }
 
+void TForm1::needDialogs() {
+    if (const auto make = std::exchange(MakeDialogs, nullptr))
+        make();
+}
+
 void TForm1::ScoresClick() {
+    needDialogs();
     if (Score)
         Score->exec();
 }
@@ -293,6 +301,7 @@ void TForm1::EffClick() {
 }
 
 void TForm1::AboutClick() {
+    needDialogs();
     if (AboutBox)
         AboutBox->exec();
 }

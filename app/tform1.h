@@ -78,9 +78,11 @@ public:
     QAction* Quit2 = nullptr;
     QSystemTrayIcon* TrayIcon = nullptr;
 
-    // The other two windows, created after this one and kept for the whole run.
+    // The other two windows, kept for the whole run. Where MakeDialogs is set, it makes them at
+    // the first use of either, so that start-up does not build windows that may never open.
     about::TAboutBox* AboutBox = nullptr;
     scores::TScore* Score = nullptr;
+    std::function<void()> MakeDialogs;
     scores::ScoreFile& scoreFile() { return m_scoreFile; }
 
     // The left-button event the magnet synthesises next alternates between these two.
@@ -129,6 +131,7 @@ private:
     void dragEnded();
     bool followEvent(QEvent* event);
     void showMainWindow();
+    void needDialogs();
     void applyOuterGeometry(QPoint outerTopLeft, QSize outerSize, int attemptsLeft);
     QAction* command(QMenu* menu, const QString& caption, void (TForm1::*handler)(),
                      const QKeySequence& shortcut = {});

@@ -1,14 +1,25 @@
 // The Hall of Fame on a score file of a million lines: reading and splitting it, and opening
 // the window on it (reading, rebuilding the table, laying out and painting), offscreen.
-// Budget: opening the window stays under one second.
+// Budgets: opening the window stays under one second, and the memory it takes at its peak
+// under three times the file's size.
+#include "budget.h"
+
 #include "scores/scorelines.h"
 #include "scores/tscore.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -34,6 +45,41 @@ const QTemporaryDir& Folder() {
     }();
     return dir;
 }
+
+// A field of /proc/self/status, in bytes ("VmRSS", "VmHWM").
+double StatusBytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field + ':', 0) == 0)
+            return std::stod(line.substr(field.size() + 1)) * 1024;
+    return 0;
+}
+
+// The memory the first opening takes, from the resident size before it to the peak during it
+// (the kernel's high-water mark, reset just before). Runs first, in a heap nothing has grown.
+void HallOfFameMemoryOnMillionLines(benchmark::State& state) {
+    const QString folder = Folder().path() + '/';
+    const double fileBytes = static_cast<double>(QFileInfo(folder + "KestrimoInI.txt").size());
+    for (auto _ : state) {
+        malloc_trim(0);
+        const double before = StatusBytes("VmRSS");
+        std::ofstream("/proc/self/clear_refs") << "5"; // resets VmHWM
+        {
+            scores::TScore score([&folder] { return folder; });
+            score.show();
+            QCoreApplication::processEvents();
+            score.repaint();
+            const double peak = std::max(StatusBytes("VmHWM"), StatusBytes("VmRSS"));
+            state.counters["file_MiB"] = fileBytes / (1 << 20);
+            state.counters["peak_MiB"] = (peak - before) / (1 << 20);
+            state.counters["held_MiB"] = (StatusBytes("VmRSS") - before) / (1 << 20);
+            state.counters["peak_per_file"] = (peak - before) / fileBytes;
+            score.hide();
+            QCoreApplication::processEvents();
+        }
+    }
+}
+BENCHMARK(HallOfFameMemoryOnMillionLines)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void ReadMillionLines(benchmark::State& state) {
     const QString path = Folder().path() + "/KestrimoInI.txt";
@@ -69,7 +115,18 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::BudgetReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+
+    std::printf("\n");
+    const auto* open = reporter.find("OpenHallOfFameOnMillionLines");
+    const auto openMs = open ? std::make_unique<double>(open->ms) : nullptr;
+    bench::PrintBudget("Hall of Fame opened on 1,000,000 lines", openMs.get(), 1000, "ms");
+    const auto* memory = reporter.find("HallOfFameMemoryOnMillionLines");
+    const auto ratio = memory && memory->counters.count("peak_per_file")
+                           ? std::make_unique<double>(memory->counters.at("peak_per_file"))
+                           : nullptr;
+    bench::PrintBudget("its memory at the peak, per byte of the file", ratio.get(), 3, "x");
     return 0;
 }

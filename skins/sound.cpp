@@ -1,9 +1,18 @@
 #include "skinset.h"
+#include "soundmodule.h"
 
-#include <QFile>
-#include <QSoundEffect>
-#include <QUrl>
 #include <QtEndian>
+
+#include <dlfcn.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+// The module's file, built into the program (soundmodule_blob.cpp).
+extern "C" const unsigned char kestrimo_sound_module[];
+extern "C" const unsigned char kestrimo_sound_module_end[];
 
 namespace skins {
 
@@ -41,32 +50,49 @@ bool IsPlayableWave(const QByteArray& bytes) {
 
 namespace {
 
-// The file, or the nearest thing to the system's alert sound: a short ding built into the
-// program.
-QUrl PlayableSource(const QString& path) {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly) && IsPlayableWave(file.readAll()))
-        return QUrl::fromLocalFile(path);
-    return QUrl(QStringLiteral("qrc:/kestrimo/alert.wav"));
+// The output of the sound module, or nullptr (and a warning) where it cannot be loaded.
+// dlopen needs a file: the module's bytes go to one that lives in memory only.
+SoundOutput* LoadSoundModule() {
+    const int fd = memfd_create("kestrimo-sound", MFD_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    const unsigned char* at = kestrimo_sound_module;
+    while (at < kestrimo_sound_module_end) {
+        const ssize_t written = write(fd, at, static_cast<size_t>(kestrimo_sound_module_end - at));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            close(fd);
+            return nullptr;
+        }
+        at += written;
+    }
+    // Never closed: its code runs until the program ends.
+    void* module = dlopen(("/proc/self/fd/" + std::to_string(fd)).c_str(), RTLD_NOW | RTLD_LOCAL);
+    close(fd);
+    if (!module) {
+        qWarning("Kestrimo: no sound: %s", dlerror());
+        return nullptr;
+    }
+    const auto make = reinterpret_cast<decltype(&KestrimoMakeSoundOutput)>(
+        dlsym(module, "KestrimoMakeSoundOutput"));
+    return make ? make(&IsPlayableWave) : nullptr;
 }
 
 class SystemSoundOutput : public SoundOutput {
 public:
     void play(const QString& path) override {
-        // The previous effect goes first. A new sound cuts the old one off, and while an effect
-        // of the same file lives, Qt's sample cache would hand over its samples instead of
-        // reading the file anew.
-        if (m_effect)
-            m_effect->stop();
-        m_effect.reset();
-        // Made at the first play, not at start-up; with no sound server it stays silent.
-        m_effect = std::make_unique<QSoundEffect>();
-        m_effect->setSource(PlayableSource(path));
-        m_effect->play(); // starts once the file is loaded, on Qt's loading thread
+        if (!m_loaded) {
+            m_loaded = true;
+            m_output.reset(LoadSoundModule());
+        }
+        if (m_output)
+            m_output->play(path);
     }
 
 private:
-    std::unique_ptr<QSoundEffect> m_effect;
+    bool m_loaded = false;
+    std::unique_ptr<SoundOutput> m_output;
 };
 
 } // namespace

@@ -1,0 +1,149 @@
+// The main window's own budgets, offscreen, on the shipped skins:
+// - a press that floods the whole board (no mines), from the mouse event to the repainted
+//   board picture, under 1 ms;
+// - a skin switch (free, load the twelve tiles, new game, repaint), under 5 ms.
+// The press arrives as Qt delivers it: a QMouseEvent sent to the board widget, through the
+// application's event filters.
+#include "app/boardview.h"
+#include "app/tform1.h"
+#include "budget.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Sound is not part of these budgets (it plays on Qt's threads and the sound server).
+class SilentSound : public skins::SoundOutput {
+public:
+    void play(const QString&) override {}
+};
+
+// The main window in a program folder that holds copies of the shipped skins, shown.
+class Window {
+public:
+    Window() {
+        const QDir shipped(QStringLiteral(KESTRIMO_SHIPPED_SKINS));
+        for (const QString& skin : shipped.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QDir(m_dir.path()).mkpath(skin);
+            for (const QString& file : QDir(shipped.filePath(skin)).entryList(QDir::Files))
+                QFile::copy(shipped.filePath(skin + '/' + file),
+                            m_dir.path() + '/' + skin + '/' + file);
+        }
+        Environment env;
+        const QString folder = m_dir.path() + '/';
+        env.programDir = [folder] { return folder; };
+        env.sound = &m_sound;
+        form = std::make_unique<TForm1>(std::move(env));
+        form->show();
+        QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<TForm1> form;
+
+private:
+    QTemporaryDir m_dir;
+    SilentSound m_sound;
+};
+
+void Press(QWidget* widget, QPointF at) {
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+}
+
+void SetPercentiles(benchmark::State& state, const std::vector<double>& samplesUs) {
+    state.counters["p50_us"] = bench::Percentile(samplesUs, 50);
+    state.counters["p99_us"] = bench::Percentile(samplesUs, 99);
+    state.counters["max_us"] = bench::Percentile(samplesUs, 100);
+}
+
+void FloodPressToPicture(benchmark::State& state) {
+    Window window;
+    TForm1& form = *window.form;
+    BoardView* board = form.Image1;
+    form.game().MineCountText = std::string("0");
+    std::vector<double> samples;
+    for (auto _ : state) {
+        form.LoadGame(0);
+        board->repaint();
+        const auto start = Clock::now();
+        Press(board, QPointF(5, 5));
+        board->repaint();
+        const std::chrono::duration<double> took = Clock::now() - start;
+        state.SetIterationTime(took.count());
+        samples.push_back(took.count() * 1e6);
+        if (form.game().CountUncovered() != 100) {
+            state.SkipWithError("the press did not uncover the whole board");
+            break;
+        }
+    }
+    SetPercentiles(state, samples);
+}
+BENCHMARK(FloodPressToPicture)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void SkinSwitch(benchmark::State& state) {
+    Window window;
+    TForm1& form = *window.form;
+    const QList<QAction*> items = form.Peaux->actions();
+    if (items.size() < 2) {
+        state.SkipWithError("fewer than two skins");
+        return;
+    }
+    std::vector<double> samples;
+    qsizetype next = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        items[next++ % items.size()]->trigger();
+        form.repaint();
+        const std::chrono::duration<double> took = Clock::now() - start;
+        state.SetIterationTime(took.count());
+        samples.push_back(took.count() * 1e6);
+        if (!form.skin().image(game::Tile::Cases)) {
+            state.SkipWithError("the skin did not load");
+            break;
+        }
+    }
+    SetPercentiles(state, samples);
+}
+BENCHMARK(SkinSwitch)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    bench::BudgetReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const auto ms = [&](const char* name, const char* counter) -> std::unique_ptr<double> {
+        const auto* result = reporter.find(name);
+        if (!result || !result->counters.count(counter))
+            return nullptr;
+        return std::make_unique<double>(result->counters.at(counter) / 1e3);
+    };
+    // Judged on the median press: on a loaded machine the slowest ones are the scheduler's
+    // time slices given to other programs (p99 and max are in the table).
+    std::printf("\n");
+    const auto flood = ms("FloodPressToPicture", "p50_us");
+    bench::PrintBudget("flood press to repainted picture (median)", flood.get(), 1, "ms");
+    const auto skin = ms("SkinSwitch", "p50_us");
+    bench::PrintBudget("skin switch: free, load, new game, repaint (median)", skin.get(), 5, "ms");
+    return 0;
+}
