@@ -25,6 +25,7 @@
 #include <QSystemTrayIcon>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -40,601 +41,573 @@ const QSize kTitledSize(249, 337);
 constexpr int kMenuHeight = 22;
 
 QIcon ProgramIcon() {
-  return QIcon(QStringLiteral(":/kestrimo/icons/kestrimo.bmp"));
+    return QIcon(QStringLiteral(":/kestrimo/icons/kestrimo.bmp"));
 }
 
-skins::SoundOutput *SoundFor(const Environment &env,
-                             std::unique_ptr<skins::SoundOutput> &systemSound) {
-  if (env.sound)
-    return env.sound;
-  systemSound = skins::MakeSystemSoundOutput();
-  return systemSound.get();
+skins::SoundOutput* SoundFor(const Environment& env,
+                             std::unique_ptr<skins::SoundOutput>& systemSound) {
+    if (env.sound)
+        return env.sound;
+    systemSound = skins::MakeSystemSoundOutput();
+    return systemSound.get();
 }
 
 } // namespace
 
 TForm1::TForm1(Environment environment)
-    : m_env(std::move(environment)), m_skin(SoundFor(m_env, m_systemSound)),
-      m_game(*this) {
-  setWindowTitle(QStringLiteral("Kestrimo  OrvanelSoft   "));
-  setWindowIcon(ProgramIcon());
-  setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);
-  QFont font = this->font();
-  font.setPixelSize(11);
-  setFont(font);
-  T1.setInterval(1000);
-  T1.setTimerType(Qt::PreciseTimer); // a clock: one tick a second, not roughly
-  connect(&T1, &QTimer::timeout, this, &TForm1::T1Timer);
+    : m_env(std::move(environment)), m_skin(SoundFor(m_env, m_systemSound)), m_game(*this) {
+    setWindowTitle(QStringLiteral("Kestrimo  OrvanelSoft   "));
+    setWindowIcon(ProgramIcon());
+    setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);
+    QFont font = this->font();
+    font.setPixelSize(11);
+    setFont(font);
+    T1.setInterval(1000);
+    T1.setTimerType(Qt::PreciseTimer); // a clock: one tick a second, not roughly
+    connect(&T1, &QTimer::timeout, this, &TForm1::T1Timer);
 
-  m_fontDialogFont = QFont(QStringLiteral("Sans Serif"), 8);
+    m_fontDialogFont = QFont(QStringLiteral("Sans Serif"), 8);
 
-  // What follows a won board: the name, the score line, the Hall of Fame.
-  m_game.WinEntry = [this] {
-    if (Score)
-      scores::WinEntry(this, m_scoreFile, *Score, Label1->text(),
-                       QString::fromStdString(m_game.MineCountText),
-                       m_env.scores);
-  };
+    // What follows a won board: the name, the score line, the Hall of Fame.
+    m_game.WinEntry = [this] {
+        needDialogs();
+        if (Score)
+            scores::WinEntry(this, m_scoreFile, *Score, Label1->text(),
+                             QString::fromStdString(m_game.MineCountText), m_env.scores);
+    };
 
-  createControls();
-  createActions();
-  createMenus();
-  qApp->installEventFilter(this);
-  FormCreate();
+    createControls();
+    createActions();
+    createMenus();
+    qApp->installEventFilter(this);
+    FormCreate();
 }
 
 TForm1::~TForm1() {
-  qApp->removeEventFilter(this);
-  FormDestroy();
+    qApp->removeEventFilter(this);
+    FormDestroy();
 }
 
 void TForm1::createControls() {
-  // The window's navy shows around the controls; the menu bar keeps the
-  // system's colours.
-  auto *client = new QWidget(this);
-  QPalette navy = client->palette();
-  navy.setColor(QPalette::Window, kNavy);
-  client->setPalette(navy);
-  client->setAutoFillBackground(true);
-  setCentralWidget(client);
+    // The window's navy shows around the controls; the menu bar keeps the system's colours.
+    auto* client = new QWidget(this);
+    QPalette navy = client->palette();
+    navy.setColor(QPalette::Window, kNavy);
+    client->setPalette(navy);
+    client->setAutoFillBackground(true);
+    setCentralWidget(client);
 
-  using Bevel = BevelPanel::Bevel;
-  Panel1 =
-      new BevelPanel(client, kDesktop, Bevel::Raised, Bevel::None, 5, true);
-  Panel1->setGeometry(0, 52, 241, 241);
-  Panel1->setFocusPolicy(Qt::StrongFocus);
+    using Bevel = BevelPanel::Bevel;
+    Panel1 = new BevelPanel(client, kDesktop, Bevel::Raised, Bevel::None, 5, true);
+    Panel1->setGeometry(0, 52, 241, 241);
+    Panel1->setFocusPolicy(Qt::StrongFocus);
 
-  Jeu = new FaceButton(client);
-  Jeu->setGeometry(6, 7, 37, 37);
+    Jeu = new FaceButton(client);
+    Jeu->setGeometry(6, 7, 37, 37);
 
-  Panel2 = new BevelPanel(client, kAppWorkspace, Bevel::Raised, Bevel::Lowered,
-                          2, false);
-  Panel2->setGeometry(18, 70, 207, 207);
-  // The board's frame is no drag surface: a press on it must not reach the
-  // window below.
-  Panel2->setAttribute(Qt::WA_NoMousePropagation);
-  Image1 = new BoardView(Panel2);
-  Image1->move(3, 3);
-  connect(Image1, &BoardView::pressed, this, &TForm1::Image1MouseDown);
+    Panel2 = new BevelPanel(client, kAppWorkspace, Bevel::Raised, Bevel::Lowered, 2, false);
+    Panel2->setGeometry(18, 70, 207, 207);
+    // The board's frame is no drag surface: a press on it must not reach the window below.
+    Panel2->setAttribute(Qt::WA_NoMousePropagation);
+    Image1 = new BoardView(Panel2);
+    Image1->move(3, 3);
+    connect(Image1, &BoardView::pressed, this, &TForm1::Image1MouseDown);
 
-  Panel3 = new BevelPanel(client, kInfoBackground, Bevel::None, Bevel::Lowered,
-                          1, true);
-  Panel3->setGeometry(50, 4, 137, 42);
-  Label1 = new QLabel(QStringLiteral("00:00"), Panel3);
-  QFont clock(QStringLiteral("DSEG7 Classic"));
-  clock.setPixelSize(33);
-  clock.setBold(true);
-  Label1->setFont(clock);
-  QPalette lp = Label1->palette();
-  lp.setColor(QPalette::WindowText, kMaroon);
-  Label1->setPalette(lp);
-  Label1->setAlignment(Qt::AlignCenter);
-  Label1->move(3, 3);
+    Panel3 = new BevelPanel(client, kInfoBackground, Bevel::None, Bevel::Lowered, 1, true);
+    Panel3->setGeometry(50, 4, 137, 42);
+    Label1 = new QLabel(QStringLiteral("00:00"), Panel3);
+    QFont clock(QStringLiteral("DSEG7 Classic"));
+    clock.setPixelSize(33);
+    clock.setBold(true);
+    Label1->setFont(clock);
+    QPalette lp = Label1->palette();
+    lp.setColor(QPalette::WindowText, kMaroon);
+    Label1->setPalette(lp);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->move(3, 3);
 
-  Jeu2 = new FaceButton(client);
-  Jeu2->setGeometry(199, 7, 37, 37);
+    Jeu2 = new FaceButton(client);
+    Jeu2->setGeometry(199, 7, 37, 37);
 
-  for (FaceButton *face : {Jeu, Jeu2})
-    connect(face, &QPushButton::clicked, this,
-            [this] { framework::Guard([this] { JeuClick(); }); });
+    for (FaceButton* face : {Jeu, Jeu2})
+        connect(face, &QPushButton::clicked, this,
+                [this] { framework::Guard([this] { JeuClick(); }); });
 }
 
-// The start-up sequence. A failing step shows its error and the next steps
-// still run, so the program stays usable (a read-only folder, a broken
-// "Default" skin).
+// The start-up sequence. A failing step shows its error and the next steps still run, so the
+// program stays usable (a read-only folder, a broken "Default" skin).
 void TForm1::FormCreate() {
-  using framework::Guard;
-  Guard([this] { createTrayIcon(); });
-  Guard([this] { MagnetEvent = MagnetEventKind::LeftDown; });
-  Guard([this] {
-    setWindowFlag(Qt::FramelessWindowHint, true);
-    resize(kFramelessSize);
-    // Centred on the desktop at its first showing.
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-      move(screen->availableGeometry().center() -
-           QPoint(kFramelessSize.width() / 2, kFramelessSize.height() / 2));
-  });
-  Guard([this] { AddSkins(); });
-  Guard([this] { m_game.random.SeedRandom(m_env.now()); });
-  Guard([this] {
-    m_skin.SkinDir = m_env.programDir() + QStringLiteral("Default/");
-  });
-  Guard([this] { m_skin.LoadSkin(); });
-  Guard([this] { m_scoreFile.CreateIfMissing(m_env.programDir()); });
-  Guard([this] { m_game.MineCountText = "10"; });
-  Guard([this] { LoadGame(10); });
-  Panel1->setFocus();
+    using framework::Guard;
+    Guard([this] { createTrayIcon(); });
+    Guard([this] { MagnetEvent = MagnetEventKind::LeftDown; });
+    Guard([this] {
+        setWindowFlag(Qt::FramelessWindowHint, true);
+        resize(kFramelessSize);
+        // Centred on the desktop at its first showing.
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() -
+                 QPoint(kFramelessSize.width() / 2, kFramelessSize.height() / 2));
+    });
+    Guard([this] { AddSkins(); });
+    Guard([this] { m_game.random.SeedRandom(m_env.now()); });
+    Guard([this] { m_skin.SkinDir = m_env.programDir() + QStringLiteral("Default/"); });
+    Guard([this] { m_skin.LoadSkin(); });
+    Guard([this] { m_scoreFile.CreateIfMissing(m_env.programDir()); });
+    Guard([this] { m_game.MineCountText = "10"; });
+    Guard([this] { LoadGame(10); });
+    Panel1->setFocus();
 }
 
 void TForm1::FormDestroy() {
-  m_skin.FreeSkin();
-  if (TrayIcon)
-    TrayIcon->hide();
+    m_skin.FreeSkin();
+    if (TrayIcon)
+        TrayIcon->hide();
 }
 
-QAction *TForm1::command(QMenu *menu, const QString &caption,
-                         void (TForm1::*handler)(),
-                         const QKeySequence &shortcut) {
-  QAction *action = menu->addAction(caption);
-  action->setShortcut(shortcut);
-  connect(action, &QAction::triggered, this, [this, handler] {
-    framework::Guard([this, handler] { (this->*handler)(); });
-  });
-  return action;
+QAction* TForm1::command(QMenu* menu, const QString& caption, void (TForm1::*handler)(),
+                         const QKeySequence& shortcut) {
+    QAction* action = menu->addAction(caption);
+    action->setShortcut(shortcut);
+    connect(action, &QAction::triggered, this,
+            [this, handler] { framework::Guard([this, handler] { (this->*handler)(); }); });
+    return action;
 }
 
-// The check marks toggle before their handlers run, as a click on the item
-// does.
+// The check marks toggle before their handlers run, as a click on the item does.
 void TForm1::createActions() {
-  Menu = new QMenu(QStringLiteral("Menu"), this);
-  New = command(Menu, QStringLiteral("Recommencer"), &TForm1::NewClick,
-                QKeySequence("Ctrl+N"));
-  Menu->addSeparator();
-  Perso = command(Menu, QStringLiteral("Bombes"), &TForm1::PersoClick,
-                  QKeySequence("Ctrl+B"));
-  Son = command(Menu, QStringLiteral("Son"), &TForm1::SonClick);
-  Son->setCheckable(true);
-  Son->setChecked(true);
-  Menu->addSeparator();
-  Mini = command(Menu, QStringLiteral("&Minimiser"), &TForm1::MiniClick,
-                 QKeySequence("F2"));
-  Aff = command(Menu, QStringLiteral("Afficher titre"), &TForm1::AffClick,
-                QKeySequence("F3"));
-  Aff->setCheckable(true);
-  Magn = command(Menu, QStringLiteral("Magnétiz"), &TForm1::MagnClick,
-                 QKeySequence("F4"));
-  Magn->setCheckable(true);
-  Menu->addSeparator();
-  Scores =
-      command(Menu, QStringLiteral("Montrer Scores"), &TForm1::ScoresClick);
-  Eff = command(Menu, QStringLiteral("Effacer Scores"), &TForm1::EffClick);
-  Menu->addSeparator();
-  Quit = command(Menu, QStringLiteral("Quitter"), &TForm1::QuitClick,
-                 QKeySequence("Ctrl+Q"));
+    Menu = new QMenu(QStringLiteral("Menu"), this);
+    New = command(Menu, QStringLiteral("Recommencer"), &TForm1::NewClick, QKeySequence("Ctrl+N"));
+    Menu->addSeparator();
+    Perso = command(Menu, QStringLiteral("Bombes"), &TForm1::PersoClick, QKeySequence("Ctrl+B"));
+    Son = command(Menu, QStringLiteral("Son"), &TForm1::SonClick);
+    Son->setCheckable(true);
+    Son->setChecked(true);
+    Menu->addSeparator();
+    Mini = command(Menu, QStringLiteral("&Minimiser"), &TForm1::MiniClick, QKeySequence("F2"));
+    Aff = command(Menu, QStringLiteral("Afficher titre"), &TForm1::AffClick, QKeySequence("F3"));
+    Aff->setCheckable(true);
+    Magn = command(Menu, QStringLiteral("Magnétiz"), &TForm1::MagnClick, QKeySequence("F4"));
+    Magn->setCheckable(true);
+    Menu->addSeparator();
+    Scores = command(Menu, QStringLiteral("Montrer Scores"), &TForm1::ScoresClick);
+    Eff = command(Menu, QStringLiteral("Effacer Scores"), &TForm1::EffClick);
+    Menu->addSeparator();
+    Quit = command(Menu, QStringLiteral("Quitter"), &TForm1::QuitClick, QKeySequence("Ctrl+Q"));
 
-  Peaux = new QMenu(QStringLiteral("Skins"), this);
+    Peaux = new QMenu(QStringLiteral("Skins"), this);
 
-  PM1 = new QMenu(this);
-  Mini2 = command(PM1, QStringLiteral("Minimiser"), &TForm1::MiniClick);
-  New2 = command(PM1, QStringLiteral("Recommencer"), &TForm1::NewClick);
-  Hide = command(PM1, QStringLiteral("Cacher"), &TForm1::HideClick);
-  Aff2 = command(PM1, QStringLiteral("Afficher"), &TForm1::Aff2Click);
-  PM1->addSeparator();
-  About2 = command(PM1, QStringLiteral("A Propos"), &TForm1::AboutClick);
-  Quit2 = command(PM1, QStringLiteral("Quitter"), &TForm1::QuitClick);
-  PM1->setDefaultAction(Hide);
+    PM1 = new QMenu(this);
+    Mini2 = command(PM1, QStringLiteral("Minimiser"), &TForm1::MiniClick);
+    New2 = command(PM1, QStringLiteral("Recommencer"), &TForm1::NewClick);
+    Hide = command(PM1, QStringLiteral("Cacher"), &TForm1::HideClick);
+    Aff2 = command(PM1, QStringLiteral("Afficher"), &TForm1::Aff2Click);
+    PM1->addSeparator();
+    About2 = command(PM1, QStringLiteral("A Propos"), &TForm1::AboutClick);
+    Quit2 = command(PM1, QStringLiteral("Quitter"), &TForm1::QuitClick);
+    PM1->setDefaultAction(Hide);
 }
 
 void TForm1::createMenus() {
-  menuBar()->setFixedHeight(kMenuHeight);
-  menuBar()->addMenu(Menu);
-  menuBar()->addMenu(Peaux);
-  // Runs straight from the bar, without a submenu.
-  About = menuBar()->addAction(QStringLiteral("A propos..."));
-  connect(About, &QAction::triggered, this,
-          [this] { framework::Guard([this] { AboutClick(); }); });
-  // The window's shortcuts live on the window, so they answer while the menus
-  // are closed.
-  addActions(Menu->actions());
+    menuBar()->setFixedHeight(kMenuHeight);
+    menuBar()->addMenu(Menu);
+    menuBar()->addMenu(Peaux);
+    // Runs straight from the bar, without a submenu.
+    About = menuBar()->addAction(QStringLiteral("A propos..."));
+    connect(About, &QAction::triggered, this,
+            [this] { framework::Guard([this] { AboutClick(); }); });
+    // The window's shortcuts live on the window, so they answer while the menus are closed.
+    addActions(Menu->actions());
 }
 
 void TForm1::createTrayIcon() {
-  TrayIcon = new QSystemTrayIcon(ProgramIcon(), this);
-  TrayIcon->setToolTip(QStringLiteral("Kestrimo!"));
-  connect(TrayIcon, &QSystemTrayIcon::activated, this,
-          [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::Context)
-              TrayRightPress();
-            else if (reason == QSystemTrayIcon::Trigger)
-              TrayLeftPress();
-          });
-  // Where no tray exists the program runs without one.
-  TrayIcon->show();
+    TrayIcon = new QSystemTrayIcon(ProgramIcon(), this);
+    TrayIcon->setToolTip(QStringLiteral("Kestrimo!"));
+    connect(TrayIcon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Context)
+                    TrayRightPress();
+                else if (reason == QSystemTrayIcon::Trigger)
+                    TrayLeftPress();
+            });
+    // Where no tray exists the program runs without one.
+    TrayIcon->show();
 }
 
 // The window's own component names, which a skin item's name may not take.
 QStringList TForm1::componentNames() const {
-  static const QStringList own = {
-      "Panel1",    "Jeu",   "Panel2", "Image1", "Panel3", "Label1", "Jeu2",
-      "MainMenu1", "Menu",  "New",    "N2",     "Perso",  "Son",    "N3",
-      "Mini",      "Aff",   "Magn",   "N4",     "Scores", "Eff",    "N1",
-      "Quit",      "Peaux", "About",  "T1",     "FD",     "PM1",    "Mini2",
-      "New2",      "Hide",  "Aff2",   "N5",     "About2", "Quit2"};
-  return own + m_skinItemNames;
+    static const QStringList own = {
+        "Panel1", "Jeu",  "Panel2", "Image1", "Panel3", "Label1", "Jeu2", "MainMenu1", "Menu",
+        "New",    "N2",   "Perso",  "Son",    "N3",     "Mini",   "Aff",  "Magn",      "N4",
+        "Scores", "Eff",  "N1",     "Quit",   "Peaux",  "About",  "T1",   "FD",        "PM1",
+        "Mini2",  "New2", "Hide",   "Aff2",   "N5",     "About2", "Quit2"};
+    return own + m_skinItemNames;
 }
 
-// One item under "Skins" for every skin folder beside the program, in the file
-// system's order. A folder whose name is refused shows its error and gets no
-// item; the scan goes on.
+// One item under "Skins" for every skin folder beside the program, in the file system's order.
+// A folder whose name is refused shows its error and gets no item; the scan goes on.
 void TForm1::AddSkins() {
-  QCoreApplication::processEvents();
-  const QString programDir = m_env.programDir();
-  QChar key('1');
-  for (const skins::FolderEntry &entry : skins::ListFolder(programDir)) {
-    if (entry.name.startsWith('.') || !entry.isFolder ||
-        !skins::IsSkinFolder(programDir, entry.name))
-      continue;
-    framework::Guard([&] {
-      skins::CheckComponentName(entry.name, componentNames());
-      m_skinItemNames << entry.name;
-      QAction *item = Peaux->addAction(u'#' + QString(key) +
-                                       QStringLiteral("  ") + entry.name);
-      item->setObjectName(entry.name);
-      // Qt fires nothing for an ambiguous shortcut, so only the first item with
-      // a key may own it.
-      const QKeySequence shortcut = skins::SkinShortcut(key);
-      const QList<QAction *> owned = actions();
-      const bool taken =
-          std::any_of(owned.begin(), owned.end(),
-                      [&](QAction *a) { return a->shortcut() == shortcut; });
-      if (!shortcut.isEmpty() && !taken) {
-        item->setShortcut(shortcut);
-        addAction(item);
-      }
-      connect(item, &QAction::triggered, this, [this, item] {
-        framework::Guard([this, item] { SkinsClick(item); });
-      });
-      key = skins::NextKeyCharacter(key);
-    });
-  }
+    QCoreApplication::processEvents();
+    const QString programDir = m_env.programDir();
+    QChar key('1');
+    for (const skins::FolderEntry& entry : skins::ListFolder(programDir)) {
+        if (entry.name.startsWith('.') || !entry.isFolder ||
+            !skins::IsSkinFolder(programDir, entry.name))
+            continue;
+        framework::Guard([&] {
+            skins::CheckComponentName(entry.name, componentNames());
+            m_skinItemNames << entry.name;
+            QAction* item =
+                Peaux->addAction(u'#' + QString(key) + QStringLiteral("  ") + entry.name);
+            item->setObjectName(entry.name);
+            // Qt fires nothing for an ambiguous shortcut, so only the first item with a key
+            // may own it.
+            const QKeySequence shortcut = skins::SkinShortcut(key);
+            const QList<QAction*> owned = actions();
+            const bool taken = std::any_of(owned.begin(), owned.end(),
+                                           [&](QAction* a) { return a->shortcut() == shortcut; });
+            if (!shortcut.isEmpty() && !taken) {
+                item->setShortcut(shortcut);
+                addAction(item);
+            }
+            connect(item, &QAction::triggered, this,
+                    [this, item] { framework::Guard([this, item] { SkinsClick(item); }); });
+            key = skins::NextKeyCharacter(key);
+        });
+    }
 }
 
-void TForm1::SkinsClick(QAction *sender) {
-  m_skin.FreeSkin();
-  const QString caption = sender->text();
-  m_skin.SkinDir = m_env.programDir() + caption.mid(4) + '/';
-  Peaux->setTitle(QStringLiteral("Skin : ") + caption);
-  m_skin.LoadSkin();
-  LoadGame(framework::StrToInt(m_game.MineCountText));
+void TForm1::SkinsClick(QAction* sender) {
+    m_skin.FreeSkin();
+    const QString caption = sender->text();
+    m_skin.SkinDir = m_env.programDir() + caption.mid(4) + '/';
+    Peaux->setTitle(QStringLiteral("Skin : ") + caption);
+    m_skin.LoadSkin();
+    LoadGame(framework::StrToInt(m_game.MineCountText));
+}
+
+void TForm1::needDialogs() {
+    if (const auto make = std::exchange(MakeDialogs, nullptr))
+        make();
 }
 
 void TForm1::ScoresClick() {
-  if (Score)
-    Score->exec();
+    needDialogs();
+    if (Score)
+        Score->exec();
 }
 
 void TForm1::EffClick() {
-  scores::ClearScores(this, m_scoreFile, m_env.scores);
+    scores::ClearScores(this, m_scoreFile, m_env.scores);
 }
 
 void TForm1::AboutClick() {
-  if (AboutBox)
-    AboutBox->exec();
+    needDialogs();
+    if (AboutBox)
+        AboutBox->exec();
 }
 
-void TForm1::NewClick() { LoadGame(framework::StrToInt(m_game.MineCountText)); }
+void TForm1::NewClick() {
+    LoadGame(framework::StrToInt(m_game.MineCountText));
+}
 
 void TForm1::JeuClick() {
-  Panel1->setFocus();
-  Jeu->setCaption(QStringLiteral("J"));
-  Jeu2->setCaption(QStringLiteral("J"));
-  LoadGame(framework::StrToInt(m_game.MineCountText));
+    Panel1->setFocus();
+    Jeu->setCaption(QStringLiteral("J"));
+    Jeu2->setCaption(QStringLiteral("J"));
+    LoadGame(framework::StrToInt(m_game.MineCountText));
 }
 
 void TForm1::PersoClick() {
-  const QString current = QString::fromStdString(m_game.MineCountText);
-  QInputDialog prompt(this);
-  prompt.setWindowTitle(QStringLiteral("Personalisation"));
-  prompt.setLabelText(QStringLiteral("Nombre de bombes"));
-  prompt.setTextValue(current);
-  prompt.setOkButtonText(QStringLiteral("OK"));
-  prompt.setCancelButtonText(QStringLiteral("Annuler"));
-  if (auto *edit = prompt.findChild<QLineEdit *>()) {
-    edit->setMaxLength(255);
-    edit->selectAll();
-  }
-  prompt.adjustSize();
-  if (const QScreen *screen = QGuiApplication::primaryScreen())
-    prompt.move(screen->availableGeometry().center() - prompt.rect().center());
-  const QString reply =
-      prompt.exec() == QDialog::Accepted ? prompt.textValue() : current;
+    const QString current = QString::fromStdString(m_game.MineCountText);
+    QInputDialog prompt(this);
+    prompt.setWindowTitle(QStringLiteral("Personalisation"));
+    prompt.setLabelText(QStringLiteral("Nombre de bombes"));
+    prompt.setTextValue(current);
+    prompt.setOkButtonText(QStringLiteral("OK"));
+    prompt.setCancelButtonText(QStringLiteral("Annuler"));
+    if (auto* edit = prompt.findChild<QLineEdit*>()) {
+        edit->setMaxLength(255);
+        edit->selectAll();
+    }
+    prompt.adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        prompt.move(screen->availableGeometry().center() - prompt.rect().center());
+    const QString reply = prompt.exec() == QDialog::Accepted ? prompt.textValue() : current;
 
-  // Longer replies, and negative ones, give the standard count. A reply that is
-  // no number raises the conversion error before anything is stored, so the
-  // game in progress goes on.
-  const std::string text = reply.toStdString();
-  std::int32_t count = reply.size() > 2 ? -1 : framework::StrToInt(text);
-  if (count < 0) {
-    m_game.MineCountText = "10";
-    LoadGame(10);
-    return;
-  }
-  m_game.MineCountText = text;
-  LoadGame(count);
+    // Longer replies, and negative ones, give the standard count. A reply that is no number
+    // raises the conversion error before anything is stored, so the game in progress goes on.
+    const std::string text = reply.toStdString();
+    std::int32_t count = reply.size() > 2 ? -1 : framework::StrToInt(text);
+    if (count < 0) {
+        m_game.MineCountText = "10";
+        LoadGame(10);
+        return;
+    }
+    m_game.MineCountText = text;
+    LoadGame(count);
 }
 
-void TForm1::SonClick() { m_skin.SoundOn = Son->isChecked(); }
+void TForm1::SonClick() {
+    m_skin.SoundOn = Son->isChecked();
+}
 
-void TForm1::MiniClick() { showMinimized(); }
+void TForm1::MiniClick() {
+    showMinimized();
+}
 
 void TForm1::AffClick() {
-  const bool titled = Aff->isChecked();
-  const QPoint outerTopLeft = frameGeometry().topLeft();
-  setWindowFlag(Qt::FramelessWindowHint, !titled);
-  show();
-  applyOuterGeometry(outerTopLeft, titled ? kTitledSize : kFramelessSize, 40);
+    const bool titled = Aff->isChecked();
+    const QPoint outerTopLeft = frameGeometry().topLeft();
+    setWindowFlag(Qt::FramelessWindowHint, !titled);
+    show();
+    applyOuterGeometry(outerTopLeft, titled ? kTitledSize : kFramelessSize, 40);
 }
 
-// The window manager reparents a window whose frame changes, and moves it while
-// it does. Once its frame extents are known, size the window to its outer size
-// and put the outer top-left corner back; then once more after the window
-// manager has settled.
-void TForm1::applyOuterGeometry(QPoint outerTopLeft, QSize outerSize,
-                                int attemptsLeft) {
-  const QMargins frame =
-      windowHandle() ? windowHandle()->frameMargins() : QMargins();
-  const bool titled = !(windowFlags() & Qt::FramelessWindowHint);
-  if (titled && frame.isNull() && attemptsLeft > 0) {
-    QTimer::singleShot(25, this, [=, this] {
-      applyOuterGeometry(outerTopLeft, outerSize, attemptsLeft - 1);
-    });
-    return;
-  }
-  resize(outerSize.shrunkBy(frame));
-  move(outerTopLeft);
-  if (attemptsLeft >= 0)
-    QTimer::singleShot(150, this, [=, this] {
-      applyOuterGeometry(outerTopLeft, outerSize, -1);
-    });
+// The window manager reparents a window whose frame changes, and moves it while it does.
+// Once its frame extents are known, size the window to its outer size and put the outer
+// top-left corner back; then once more after the window manager has settled.
+void TForm1::applyOuterGeometry(QPoint outerTopLeft, QSize outerSize, int attemptsLeft) {
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const bool titled = !(windowFlags() & Qt::FramelessWindowHint);
+    if (titled && frame.isNull() && attemptsLeft > 0) {
+        QTimer::singleShot(
+            25, this, [=, this] { applyOuterGeometry(outerTopLeft, outerSize, attemptsLeft - 1); });
+        return;
+    }
+    resize(outerSize.shrunkBy(frame));
+    move(outerTopLeft);
+    if (attemptsLeft >= 0)
+        QTimer::singleShot(150, this,
+                           [=, this] { applyOuterGeometry(outerTopLeft, outerSize, -1); });
 }
 
 void TForm1::MagnClick() {
-  // The magnet's state is its check mark; MagnetEvent keeps its value across
-  // switches.
+    // The magnet's state is its check mark; MagnetEvent keeps its value across switches.
 }
 
-void TForm1::QuitClick() { QCoreApplication::quit(); }
-
-void TForm1::showMainWindow() {
-  if (windowState() & Qt::WindowMinimized)
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-  framework::ResetInitialStateToNormal(windowHandle());
-  show();
-  raise();
-  activateWindow();
-}
-
-void TForm1::HideClick() {
-  hide();
-  PM1->setDefaultAction(Aff2);
-}
-
-void TForm1::Aff2Click() {
-  showMainWindow();
-  PM1->setDefaultAction(Hide);
-}
-
-void TForm1::TrayRightPress() {
-  const QPoint at = QCursor::pos();
-  raise();
-  activateWindow();
-  PM1->popup(at);
-}
-
-void TForm1::TrayLeftPress() { showMainWindow(); }
-
-void TForm1::Label1DblClick() {
-  bool ok = false;
-  const QFont chosen = QFontDialog::getFont(&ok, m_fontDialogFont, this);
-  if (!ok)
-    return;
-  m_fontDialogFont = chosen;
-  Label1->setFont(chosen);
-  // The dialog offers no colour: its colour is always the window-text colour.
-  QPalette p = Label1->palette();
-  p.setColor(QPalette::WindowText,
-             QApplication::palette().color(QPalette::WindowText));
-  Label1->setPalette(p);
-  Label1->adjustSize();
-}
-
-void TForm1::Image1MouseDown(game::MouseButton button, int x, int y) {
-  framework::Guard([&] { m_game.Image1MouseDown(button, x, y); });
-}
-
-void TForm1::T1Timer() {
-  framework::Guard([this] { m_game.T1Timer(); });
-}
-
-// Dragging: a press on a drag surface hands the window to the window manager's
-// own move (or moves it by hand where there is none). With the magnet on, every
-// other drag ends with the window following the pointer, no button held, until
-// the next click.
-void TForm1::FormMouseDown(QWidget *surface, QMouseEvent *event) {
-  m_dragSurface = surface;
-  // The window manager's move keeps this spot of the window under the pointer.
-  m_pressInFrame = surface->mapTo(this, event->position().toPoint()) +
-                   (geometry().topLeft() - frameGeometry().topLeft());
-  m_manualDrag = !windowHandle() || !windowHandle()->startSystemMove();
-  if (m_manualDrag) {
-    m_dragOffset =
-        event->globalPosition().toPoint() - frameGeometry().topLeft();
-    surface->grabMouse();
-  }
-}
-
-void TForm1::dragEnded() {
-  if (m_manualDrag)
-    m_dragSurface->releaseMouse();
-  m_dragSurface = nullptr;
-  m_manualDrag = false;
-  if (!Magn->isChecked())
-    return;
-  MagnetEvent = MagnetEvent == MagnetEventKind::LeftDown
-                    ? MagnetEventKind::LeftUp
-                    : MagnetEventKind::LeftDown;
-  if (MagnetEvent == MagnetEventKind::LeftDown) {
-    m_follow = true;
-    m_followPressed = false;
-    // Not frameGeometry(): Qt learns where the window manager put the window
-    // only after the move has ended, so it may still hold the place the drag
-    // started from.
-    m_dragOffset = m_pressInFrame;
-    centralWidget()->setMouseTracking(true);
-    centralWidget()->grabMouse();
-    holdPointer(50);
-  }
-}
-
-// Right after its move the window manager may still hold the pointer, and then
-// our grab fails without a word from Qt; ask again until it holds, or the
-// follow has ended.
-void TForm1::holdPointer(int attemptsLeft) {
-  if (!m_follow || !windowHandle() ||
-      windowHandle()->setMouseGrabEnabled(true) || attemptsLeft <= 0)
-    return;
-  QTimer::singleShot(20, this,
-                     [this, attemptsLeft] { holdPointer(attemptsLeft - 1); });
-}
-
-bool TForm1::followEvent(QEvent *event) {
-  switch (event->type()) {
-  case QEvent::MouseMove:
-    move(static_cast<QMouseEvent *>(event)->globalPosition().toPoint() -
-         m_dragOffset);
-    return true;
-  case QEvent::MouseButtonPress:
-  case QEvent::MouseButtonDblClick:
-    if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-      m_followPressed = true;
-    return true;
-  case QEvent::MouseButtonRelease:
-    if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton ||
-        !m_followPressed)
-      return true;
-    m_follow = false;
-    centralWidget()->releaseMouse();
-    centralWidget()->setMouseTracking(false);
-    // The click ends the magnet's own drag, which ends like any other.
-    if (Magn->isChecked())
-      MagnetEvent = MagnetEvent == MagnetEventKind::LeftDown
-                        ? MagnetEventKind::LeftUp
-                        : MagnetEventKind::LeftDown;
-    return true;
-  default:
-    return false;
-  }
-}
-
-bool TForm1::eventFilter(QObject *watched, QEvent *event) {
-  auto *widget = qobject_cast<QWidget *>(watched);
-  if (!widget || widget->window() != this)
-    return false;
-  if (m_follow)
-    return followEvent(event);
-
-  const bool dragSurface = widget == centralWidget() || widget == Panel1 ||
-                           widget == Panel3 || widget == Label1;
-  switch (event->type()) {
-  case QEvent::KeyPress: {
-    if (QApplication::activeModalWidget())
-      return false;
-    auto *key = static_cast<QKeyEvent *>(event);
-    if (key->key() == Qt::Key_Escape) {
-      close();
-      return true;
-    }
-    const auto mods =
-        key->modifiers() &
-        (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-        mods == 0) {
-      // Enter clicks the face that has the focus, or else Jeu, once.
-      (QApplication::focusWidget() == Jeu2 ? Jeu2 : Jeu)->click();
-      return true;
-    }
-    return false;
-  }
-  case QEvent::MouseButtonDblClick:
-    if (widget == Label1) {
-      framework::Guard([this] { Label1DblClick(); });
-      return true;
-    }
-    [[fallthrough]];
-  case QEvent::MouseButtonPress:
-    if (!dragSurface)
-      return false;
-    FormMouseDown(widget, static_cast<QMouseEvent *>(event));
-    return true;
-  case QEvent::MouseMove:
-    if (!m_manualDrag || widget != m_dragSurface)
-      return false;
-    move(static_cast<QMouseEvent *>(event)->globalPosition().toPoint() -
-         m_dragOffset);
-    return true;
-  case QEvent::MouseButtonRelease:
-    if (!m_dragSurface || widget != m_dragSurface)
-      return false;
-    dragEnded();
-    return true;
-  default:
-    return false;
-  }
-}
-
-void TForm1::closeEvent(QCloseEvent *event) {
-  // Closing the main window ends the program, whatever other window is open or
-  // hidden.
-  QMainWindow::closeEvent(event);
-  if (event->isAccepted())
+void TForm1::QuitClick() {
     QCoreApplication::quit();
 }
 
-// --- Outputs of the game
-// ------------------------------------------------------------------------
+void TForm1::showMainWindow() {
+    if (windowState() & Qt::WindowMinimized)
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    framework::ResetInitialStateToNormal(windowHandle());
+    show();
+    raise();
+    activateWindow();
+}
+
+void TForm1::HideClick() {
+    hide();
+    PM1->setDefaultAction(Aff2);
+}
+
+void TForm1::Aff2Click() {
+    showMainWindow();
+    PM1->setDefaultAction(Hide);
+}
+
+void TForm1::TrayRightPress() {
+    const QPoint at = QCursor::pos();
+    raise();
+    activateWindow();
+    PM1->popup(at);
+}
+
+void TForm1::TrayLeftPress() {
+    showMainWindow();
+}
+
+void TForm1::Label1DblClick() {
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, m_fontDialogFont, this);
+    if (!ok)
+        return;
+    m_fontDialogFont = chosen;
+    Label1->setFont(chosen);
+    // The dialog offers no colour: its colour is always the window-text colour.
+    QPalette p = Label1->palette();
+    p.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
+    Label1->setPalette(p);
+    Label1->adjustSize();
+}
+
+void TForm1::Image1MouseDown(game::MouseButton button, int x, int y) {
+    framework::Guard([&] { m_game.Image1MouseDown(button, x, y); });
+}
+
+void TForm1::T1Timer() {
+    framework::Guard([this] { m_game.T1Timer(); });
+}
+
+// Dragging: a press on a drag surface hands the window to the window manager's own move
+// (or moves it by hand where there is none). With the magnet on, every other drag ends with
+// the window following the pointer, no button held, until the next click.
+void TForm1::FormMouseDown(QWidget* surface, QMouseEvent* event) {
+    m_dragSurface = surface;
+    // The window manager's move keeps this spot of the window under the pointer.
+    m_pressInFrame = surface->mapTo(this, event->position().toPoint()) +
+                     (geometry().topLeft() - frameGeometry().topLeft());
+    m_manualDrag = !windowHandle() || !windowHandle()->startSystemMove();
+    if (m_manualDrag) {
+        m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+        surface->grabMouse();
+    }
+}
+
+void TForm1::dragEnded() {
+    if (m_manualDrag)
+        m_dragSurface->releaseMouse();
+    m_dragSurface = nullptr;
+    m_manualDrag = false;
+    if (!Magn->isChecked())
+        return;
+    MagnetEvent = MagnetEvent == MagnetEventKind::LeftDown ? MagnetEventKind::LeftUp
+                                                           : MagnetEventKind::LeftDown;
+    if (MagnetEvent == MagnetEventKind::LeftDown) {
+        m_follow = true;
+        m_followPressed = false;
+        // Not frameGeometry(): Qt learns where the window manager put the window only after
+        // the move has ended, so it may still hold the place the drag started from.
+        m_dragOffset = m_pressInFrame;
+        centralWidget()->setMouseTracking(true);
+        centralWidget()->grabMouse();
+        holdPointer(50);
+    }
+}
+
+// Right after its move the window manager may still hold the pointer, and then our grab fails
+// without a word from Qt; ask again until it holds, or the follow has ended.
+void TForm1::holdPointer(int attemptsLeft) {
+    if (!m_follow || !windowHandle() || windowHandle()->setMouseGrabEnabled(true) ||
+        attemptsLeft <= 0)
+        return;
+    QTimer::singleShot(20, this, [this, attemptsLeft] { holdPointer(attemptsLeft - 1); });
+}
+
+bool TForm1::followEvent(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - m_dragOffset);
+        return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            m_followPressed = true;
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton || !m_followPressed)
+            return true;
+        m_follow = false;
+        centralWidget()->releaseMouse();
+        centralWidget()->setMouseTracking(false);
+        // The click ends the magnet's own drag, which ends like any other.
+        if (Magn->isChecked())
+            MagnetEvent = MagnetEvent == MagnetEventKind::LeftDown ? MagnetEventKind::LeftUp
+                                                                   : MagnetEventKind::LeftDown;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this)
+        return false;
+    if (m_follow)
+        return followEvent(event);
+
+    const bool dragSurface =
+        widget == centralWidget() || widget == Panel1 || widget == Panel3 || widget == Label1;
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        if (QApplication::activeModalWidget())
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape) {
+            close();
+            return true;
+        }
+        const auto mods =
+            key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == 0) {
+            // Enter clicks the face that has the focus, or else Jeu, once.
+            (QApplication::focusWidget() == Jeu2 ? Jeu2 : Jeu)->click();
+            return true;
+        }
+        return false;
+    }
+    case QEvent::MouseButtonDblClick:
+        if (widget == Label1) {
+            framework::Guard([this] { Label1DblClick(); });
+            return true;
+        }
+        [[fallthrough]];
+    case QEvent::MouseButtonPress:
+        if (!dragSurface)
+            return false;
+        FormMouseDown(widget, static_cast<QMouseEvent*>(event));
+        return true;
+    case QEvent::MouseMove:
+        if (!m_manualDrag || widget != m_dragSurface)
+            return false;
+        move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - m_dragOffset);
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (!m_dragSurface || widget != m_dragSurface)
+            return false;
+        dragEnded();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // Closing the main window ends the program, whatever other window is open or hidden.
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        QCoreApplication::quit();
+}
+
+// --- Outputs of the game ------------------------------------------------------------------------
 
 void TForm1::drawTile(game::Tile tile, int column, int row) {
-  Image1->drawTile(m_skin.image(tile), column, row);
+    Image1->drawTile(m_skin.image(tile), column, row);
 }
 
 void TForm1::setFaceCaption(game::Face face, std::string_view caption) {
-  (face == game::Face::Jeu ? Jeu : Jeu2)
-      ->setCaption(QString::fromUtf8(caption.data(),
-                                     static_cast<qsizetype>(caption.size())));
+    (face == game::Face::Jeu ? Jeu : Jeu2)
+        ->setCaption(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
 }
 
 void TForm1::setBoardEnabled(bool enabled) {
-  Image1->setPressesEnabled(enabled);
+    Image1->setPressesEnabled(enabled);
 }
 
-bool TForm1::boardEnabled() const { return Image1->pressesEnabled(); }
+bool TForm1::boardEnabled() const {
+    return Image1->pressesEnabled();
+}
 
 void TForm1::playSkinSound(std::string_view name) {
-  m_skin.PlaySkinSound(name);
+    m_skin.PlaySkinSound(name);
 }
 
 void TForm1::setClockText(std::string_view text) {
-  Label1->setText(
-      QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-  Label1->adjustSize();
+    Label1->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    Label1->adjustSize();
 }
 
 void TForm1::setTimerEnabled(bool enabled) {
-  // start() on a running timer would restart its rhythm.
-  if (!enabled)
-    T1.stop();
-  else if (!T1.isActive())
-    T1.start();
+    // start() on a running timer would restart its rhythm.
+    if (!enabled)
+        T1.stop();
+    else if (!T1.isActive())
+        T1.start();
 }
 
-bool TForm1::timerEnabled() const { return T1.isActive(); }
+bool TForm1::timerEnabled() const {
+    return T1.isActive();
+}

@@ -30,138 +30,134 @@ class TScore;
 
 // What the main window takes from the world; tests replace these.
 struct Environment {
-  std::function<QString()> programDir = skins::ProgramDir;
-  skins::SoundOutput *sound = nullptr; // nullptr: the system's sound output
-  std::function<std::chrono::system_clock::time_point()> now =
-      std::chrono::system_clock::now;
-  scores::ScoreEnvironment scores;
+    std::function<QString()> programDir = skins::ProgramDir;
+    skins::SoundOutput* sound = nullptr; // nullptr: the system's sound output
+    std::function<std::chrono::system_clock::time_point()> now = std::chrono::system_clock::now;
+    scores::ScoreEnvironment scores;
 };
 
-// The main window Form1: the clock, the two faces and the board, the menus and
-// every command. The game's effects arrive through the outputs interface it
-// implements.
+// The main window Form1: the clock, the two faces and the board, the menus and every command.
+// The game's effects arrive through the outputs interface it implements.
 class TForm1 : public QMainWindow, private game::GameOutputs {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TForm1(Environment environment = {});
-  ~TForm1() override;
+    explicit TForm1(Environment environment = {});
+    ~TForm1() override;
 
-  game::Game &game() { return m_game; }
-  skins::SkinSet &skin() { return m_skin; }
+    game::Game& game() { return m_game; }
+    skins::SkinSet& skin() { return m_skin; }
 
-  BoardView *Image1 = nullptr;
-  BevelPanel *Panel1 = nullptr;
-  BevelPanel *Panel2 = nullptr;
-  BevelPanel *Panel3 = nullptr;
-  QLabel *Label1 = nullptr;
-  FaceButton *Jeu = nullptr;
-  FaceButton *Jeu2 = nullptr;
-  QTimer T1;
+    BoardView* Image1 = nullptr;
+    BevelPanel* Panel1 = nullptr;
+    BevelPanel* Panel2 = nullptr;
+    BevelPanel* Panel3 = nullptr;
+    QLabel* Label1 = nullptr;
+    FaceButton* Jeu = nullptr;
+    FaceButton* Jeu2 = nullptr;
+    QTimer T1;
 
-  QMenu *Menu = nullptr;
-  QMenu *Peaux = nullptr;
-  QAction *About = nullptr;
-  QAction *New = nullptr;
-  QAction *Perso = nullptr;
-  QAction *Son = nullptr;
-  QAction *Mini = nullptr;
-  QAction *Aff = nullptr;
-  QAction *Magn = nullptr;
-  QAction *Scores = nullptr;
-  QAction *Eff = nullptr;
-  QAction *Quit = nullptr;
+    QMenu* Menu = nullptr;
+    QMenu* Peaux = nullptr;
+    QAction* About = nullptr;
+    QAction* New = nullptr;
+    QAction* Perso = nullptr;
+    QAction* Son = nullptr;
+    QAction* Mini = nullptr;
+    QAction* Aff = nullptr;
+    QAction* Magn = nullptr;
+    QAction* Scores = nullptr;
+    QAction* Eff = nullptr;
+    QAction* Quit = nullptr;
 
-  QMenu *PM1 = nullptr;
-  QAction *Mini2 = nullptr;
-  QAction *New2 = nullptr;
-  QAction *Hide = nullptr;
-  QAction *Aff2 = nullptr;
-  QAction *About2 = nullptr;
-  QAction *Quit2 = nullptr;
-  QSystemTrayIcon *TrayIcon = nullptr;
+    QMenu* PM1 = nullptr;
+    QAction* Mini2 = nullptr;
+    QAction* New2 = nullptr;
+    QAction* Hide = nullptr;
+    QAction* Aff2 = nullptr;
+    QAction* About2 = nullptr;
+    QAction* Quit2 = nullptr;
+    QSystemTrayIcon* TrayIcon = nullptr;
 
-  // The other two windows, created after this one and kept for the whole run.
-  about::TAboutBox *AboutBox = nullptr;
-  scores::TScore *Score = nullptr;
-  scores::ScoreFile &scoreFile() { return m_scoreFile; }
+    // The other two windows, kept for the whole run. Where MakeDialogs is set, it makes them at
+    // the first use of either, so that start-up does not build windows that may never open.
+    about::TAboutBox* AboutBox = nullptr;
+    scores::TScore* Score = nullptr;
+    std::function<void()> MakeDialogs;
+    scores::ScoreFile& scoreFile() { return m_scoreFile; }
 
-  // The left-button event the magnet synthesises next alternates between these
-  // two.
-  enum class MagnetEventKind { LeftDown, LeftUp };
-  MagnetEventKind MagnetEvent = MagnetEventKind::LeftDown;
-  bool followingPointer() const { return m_follow; }
+    // The left-button event the magnet synthesises next alternates between these two.
+    enum class MagnetEventKind { LeftDown, LeftUp };
+    MagnetEventKind MagnetEvent = MagnetEventKind::LeftDown;
+    bool followingPointer() const { return m_follow; }
 
-  void LoadGame(std::int32_t count) { m_game.LoadGame(count); }
+    void LoadGame(std::int32_t count) { m_game.LoadGame(count); }
 
-  // Commands.
-  void NewClick();
-  void JeuClick();
-  void PersoClick();
-  void SonClick();
-  void MiniClick();
-  void AffClick();
-  void MagnClick();
-  void QuitClick();
-  void HideClick();
-  void Aff2Click();
-  void Label1DblClick();
-  void SkinsClick(QAction *sender);
-  void ScoresClick();
-  void EffClick();
-  void AboutClick();
-  // The tray icon: a right press opens PM1 at the pointer, a left press shows
-  // the window.
-  void TrayRightPress();
-  void TrayLeftPress();
+    // Commands.
+    void NewClick();
+    void JeuClick();
+    void PersoClick();
+    void SonClick();
+    void MiniClick();
+    void AffClick();
+    void MagnClick();
+    void QuitClick();
+    void HideClick();
+    void Aff2Click();
+    void Label1DblClick();
+    void SkinsClick(QAction* sender);
+    void ScoresClick();
+    void EffClick();
+    void AboutClick();
+    // The tray icon: a right press opens PM1 at the pointer, a left press shows the window.
+    void TrayRightPress();
+    void TrayLeftPress();
 
 protected:
-  bool eventFilter(QObject *watched, QEvent *event) override;
-  void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
-  void createControls();
-  void createActions();
-  void createMenus();
-  void createTrayIcon();
-  void AddSkins();
-  QStringList componentNames() const;
-  void FormCreate();
-  void FormDestroy();
-  void Image1MouseDown(game::MouseButton button, int x, int y);
-  void T1Timer();
-  void FormMouseDown(QWidget *surface, QMouseEvent *event);
-  void dragEnded();
-  void holdPointer(int attemptsLeft);
-  bool followEvent(QEvent *event);
-  void showMainWindow();
-  void applyOuterGeometry(QPoint outerTopLeft, QSize outerSize,
-                          int attemptsLeft);
-  QAction *command(QMenu *menu, const QString &caption,
-                   void (TForm1::*handler)(),
-                   const QKeySequence &shortcut = {});
+    void createControls();
+    void createActions();
+    void createMenus();
+    void createTrayIcon();
+    void AddSkins();
+    QStringList componentNames() const;
+    void FormCreate();
+    void FormDestroy();
+    void Image1MouseDown(game::MouseButton button, int x, int y);
+    void T1Timer();
+    void FormMouseDown(QWidget* surface, QMouseEvent* event);
+    void dragEnded();
+    void holdPointer(int attemptsLeft);
+    bool followEvent(QEvent* event);
+    void showMainWindow();
+    void needDialogs();
+    void applyOuterGeometry(QPoint outerTopLeft, QSize outerSize, int attemptsLeft);
+    QAction* command(QMenu* menu, const QString& caption, void (TForm1::*handler)(),
+                     const QKeySequence& shortcut = {});
 
-  // game::GameOutputs
-  void drawTile(game::Tile tile, int column, int row) override;
-  void setFaceCaption(game::Face face, std::string_view caption) override;
-  void setBoardEnabled(bool enabled) override;
-  bool boardEnabled() const override;
-  void playSkinSound(std::string_view name) override;
-  void setClockText(std::string_view text) override;
-  void setTimerEnabled(bool enabled) override;
-  bool timerEnabled() const override;
+    // game::GameOutputs
+    void drawTile(game::Tile tile, int column, int row) override;
+    void setFaceCaption(game::Face face, std::string_view caption) override;
+    void setBoardEnabled(bool enabled) override;
+    bool boardEnabled() const override;
+    void playSkinSound(std::string_view name) override;
+    void setClockText(std::string_view text) override;
+    void setTimerEnabled(bool enabled) override;
+    bool timerEnabled() const override;
 
-  Environment m_env;
-  std::unique_ptr<skins::SoundOutput> m_systemSound;
-  skins::SkinSet m_skin;
-  game::Game m_game;
-  scores::ScoreFile m_scoreFile;
-  QStringList m_skinItemNames;
-  QFont m_fontDialogFont; // FD starts from its own last choice, not from the
-                          // clock's font
-  QWidget *m_dragSurface = nullptr;
-  bool m_manualDrag = false;
-  QPoint m_dragOffset;
-  QPoint m_pressInFrame; // the drag's press, from the window's outer top-left
-  bool m_follow = false;
-  bool m_followPressed = false;
+    Environment m_env;
+    std::unique_ptr<skins::SoundOutput> m_systemSound;
+    skins::SkinSet m_skin;
+    game::Game m_game;
+    scores::ScoreFile m_scoreFile;
+    QStringList m_skinItemNames;
+    QFont m_fontDialogFont; // FD starts from its own last choice, not from the clock's font
+    QWidget* m_dragSurface = nullptr;
+    bool m_manualDrag = false;
+    QPoint m_dragOffset;
+    QPoint m_pressInFrame; // the drag's press, from the window's outer top-left
+    bool m_follow = false;
+    bool m_followPressed = false;
 };
