@@ -138,6 +138,12 @@ bool RleStreamComplete(const QByteArray& bytes, qint64 at, const InfoHeader& h) 
 void CheckData(const QByteArray& bytes, const InfoHeader& h) {
     if (h.width <= 0 || h.height == 0 || h.bpp == 0) // Qt refuses them too; the sums need this
         NotABitmap();
+    // Qt decodes no picture above its allocation limit, and the tile made from it takes four
+    // bytes a pixel: a picture over that limit is refused, however small its file
+    // (an RLE stream can end at once and leave every pixel to be made).
+    const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    if (limit > 0 && std::abs(h.height) > limit / 4 / h.width)
+        NotABitmap();
     qint64 at = FileHeaderSize + h.size;
     if (h.size < V4HeaderSize && h.compression == BitFields)
         at += 12;
@@ -188,6 +194,12 @@ QImage Decode(QByteArray& bytes) {
 
 } // namespace
 
+QImage DecodeBitmap(QByteArray bytes) {
+    if (bytes.isEmpty())
+        return QImage();
+    return Decode(bytes);
+}
+
 QImage LoadBitmap(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -195,9 +207,7 @@ QImage LoadBitmap(const QString& path) {
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         ReadError();
-    if (bytes.isEmpty())
-        return QImage();
-    return Decode(bytes);
+    return DecodeBitmap(std::move(bytes));
 }
 
 } // namespace framework

@@ -12,4 +12,7 @@ namespace framework {
 // A file of zero length is no error: it gives a null (empty) image.
 QImage LoadBitmap(const QString& path);
 
+// The same for the bytes of a file already read: every error but the first.
+QImage DecodeBitmap(QByteArray bytes);
+
 } // namespace framework

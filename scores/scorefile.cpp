@@ -51,11 +51,20 @@ void ScoreFile::Clear() {
 }
 
 QString ScoreName(const QString& entered) {
+    // The name field is one line: of a name pasted with line breaks, only the first line is
+    // kept, or the score line would be split in two.
+    qsizetype lineEnd = 0;
+    while (lineEnd < entered.size() && entered[lineEnd] != u'\r' && entered[lineEnd] != u'\n')
+        ++lineEnd;
     // Composed, "é" is one character, as it is one byte in the file.
-    QString name = entered.normalized(QString::NormalizationForm_C);
+    QString name = entered.first(lineEnd).normalized(QString::NormalizationForm_C);
     qsizetype end = 0;
-    for (qsizetype count = 0; end < name.size() && count < NameLength; ++count)
-        end += name[end].isHighSurrogate() && end + 1 < name.size() ? 2 : 1;
+    for (qsizetype count = 0; end < name.size() && count < NameLength; ++count) {
+        // A surrogate pair is one character; a lone half is one too, written as "?".
+        const bool pair =
+            name[end].isHighSurrogate() && end + 1 < name.size() && name[end + 1].isLowSurrogate();
+        end += pair ? 2 : 1;
+    }
     name.truncate(end);
     for (QChar& c : name) {
         if (c >= u'a' && c <= u'z')

@@ -29,7 +29,8 @@ private:
 };
 
 // The name as the file keeps it: its first 15 characters, with only a-z upper-cased (so "é"
-// stays), and "|" written as "¦" so that a name never shifts the columns of its line.
+// stays), and "|" written as "¦" so that a name never shifts the columns of its line. Only its
+// first line counts, so that it never splits its line either.
 QString ScoreName(const QString& entered);
 
 // The line of one won game, without its line end.

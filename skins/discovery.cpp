@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QStringDecoder>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -23,6 +24,41 @@ bool IsAsciiLetter(QChar c) {
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 
+// A file name is bytes. Qt would decode bytes that are not UTF-8 to U+FFFD, and the name could
+// not be found again (a folder of Latin-1 name could not be listed, so it would pass the skin
+// test). Such a name keeps each byte above 0x7F as a lone surrogate U+DC80-U+DCFF instead, and
+// gets it back when encoded.
+QString DecodeFileName(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString name = utf8(bytes);
+    if (!utf8.hasError())
+        return name;
+    name.clear();
+    for (const char b : bytes) {
+        const auto byte = static_cast<unsigned char>(b);
+        name += QChar(static_cast<char16_t>(byte < 0x80 ? byte : 0xDC00 + byte));
+    }
+    return name;
+}
+
+QByteArray EncodeFileName(const QString& name) {
+    QByteArray bytes;
+    qsizetype run = 0; // start of the characters not yet encoded
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            ++i; // a pair, whose second half may lie in the escape range
+            continue;
+        }
+        if (c < 0xDC80 || c > 0xDCFF)
+            continue;
+        bytes += QFile::encodeName(name.mid(run, i - run));
+        bytes += static_cast<char>(c - 0xDC00);
+        run = i + 1;
+    }
+    return bytes + QFile::encodeName(name.mid(run));
+}
+
 bool SameNameIgnoringCase(const QString& a, const QString& b) {
     if (a.size() != b.size())
         return false;
@@ -36,7 +72,7 @@ bool SameNameIgnoringCase(const QString& a, const QString& b) {
 
 QList<FolderEntry> ListFolder(const QString& path) {
     QList<FolderEntry> entries;
-    DIR* dir = opendir(QFile::encodeName(path).constData());
+    DIR* dir = opendir(EncodeFileName(path).constData());
     if (!dir)
         return entries;
     while (const dirent* entry = readdir(dir)) {
@@ -49,7 +85,7 @@ QList<FolderEntry> ListFolder(const QString& path) {
             struct stat st {};
             isFolder = fstatat(dirfd(dir), name, &st, 0) == 0 && S_ISDIR(st.st_mode);
         }
-        entries.append({QFile::decodeName(name), isFolder});
+        entries.append({DecodeFileName(name), isFolder});
     }
     closedir(dir);
     return entries;

@@ -9,6 +9,7 @@ namespace skins {
 
 // The names of the entries of a folder, in the order the file system lists them (not sorted),
 // hidden ones included, "." and ".." left out. Folders are those for which isFolder is true.
+// A name that is not UTF-8 keeps its bytes, so that a path made from it finds the entry again.
 struct FolderEntry {
     QString name;
     bool isFolder = false;

@@ -378,6 +378,11 @@ private slots:
         row("7 bpp", With16(bmp8, 28, 7), NotABitmap);
         row("width 0", With32(bmp8, 18, 0), NotABitmap);
         row("100000 x 100000", With32(With32(bmp8, 18, 100000), 22, 100000), NotABitmap);
+        // An RLE stream may end at once and leave every pixel to be made: a few hundred bytes
+        // must not make a picture larger than Qt itself would.
+        row("RLE8 of 5 x 13238276", With32(rle8, 22, 13238276), NotABitmap);
+        row("1 bpp of 16384 x 16384", With32(With32(Bmp({.bpp = 1}), 18, 16384), 22, 16384),
+            NotABitmap);
     }
     void rejectsBrokenFile() {
         QFETCH(QByteArray, bytes);

@@ -9,6 +9,9 @@
 #include <QTest>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -104,6 +107,31 @@ private slots:
         QTemporaryDir dir;
         Make(dir.path() + "/Skin", entries);
         QCOMPARE(skins::IsSkinFolder(dir.path() + '/', "Skin"), valid);
+    }
+
+    // Names are bytes, and need not be UTF-8 (a Latin-1 name from an old archive): the folder
+    // the listing names is the one tested, and its files are judged on their own bytes.
+    void namesThatAreNotUtf8_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("a skin file") << QByteArray("Mine1.bmp") << true;
+        QTest::newRow("readme.txt") << QByteArray("readme.txt") << false;
+        QTest::newRow("a Latin-1 skin file") << QByteArray("Min\xe9.bmp") << true;
+        QTest::newRow("a Latin-1 letter first") << QByteArray("\xe9tic.wav") << false;
+    }
+    void namesThatAreNotUtf8() {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, valid);
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path()) + "/Th\xe8me";
+        QCOMPARE(mkdir(folder.constData(), 0755), 0);
+        const int fd = open((folder + '/' + file).constData(), O_CREAT | O_WRONLY, 0644);
+        QVERIFY(fd >= 0);
+        close(fd);
+        const QList<skins::FolderEntry> entries = skins::ListFolder(dir.path());
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(skins::IsSkinFolder(dir.path() + '/', entries[0].name), valid);
+        QCOMPARE(skins::ListFolder(dir.path() + '/' + entries[0].name).size(), 1);
     }
 
     void unlistableFolderIsValid() {

@@ -169,6 +169,11 @@ private slots:
                                                      "B");
         QTest::newRow("no room in 1252") << "zoë ő" << QByteArray("ZO\xEB ?");
         QTest::newRow("15 characters, not units") << "😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀x" << QByteArray(15, '?');
+        QTest::newRow("pasted lines: the first") << "jean\npaul" << QByteArray("JEAN");
+        QTest::newRow("a line end first") << "\r\nzoe" << QByteArray();
+        QTest::newRow("lone CR") << "zoé\r" << QByteArray("ZO\xE9");
+        QTest::newRow("a lone surrogate is one character")
+            << QChar(0xD83D) + QString("abcdefghijklmnop") << QByteArray("?ABCDEFGHIJKLMN");
     }
     void theLineOfAWin() {
         QFETCH(QString, entered);
