@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -17,6 +19,9 @@ namespace bench {
 // milliseconds (the median when the runs are repeated).
 class BudgetReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours on a terminal only, as the library's own table does.
+    BudgetReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
     struct Result {
         double ms = -1;
         std::map<std::string, double> counters;
