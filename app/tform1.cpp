@@ -120,9 +120,13 @@ void TForm1::createControls() {
     clock.setPixelSize(33);
     clock.setBold(true);
     Label1->setFont(clock);
+    // A label paints its own background in its parent's colour: a tick then repaints the label
+    // alone, not the panel and the window behind it.
     QPalette lp = Label1->palette();
     lp.setColor(QPalette::WindowText, kMaroon);
+    lp.setColor(QPalette::Window, kInfoBackground);
     Label1->setPalette(lp);
+    Label1->setAutoFillBackground(true);
     Label1->setAlignment(Qt::AlignCenter);
     Label1->move(3, 3);
 

@@ -1,13 +1,18 @@
 #include "skinset.h"
 #include "soundmodule.h"
 
+#include <QAbstractEventDispatcher>
+#include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 #include <dlfcn.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 
 // The module's file, built into the program (soundmodule_blob.cpp).
@@ -16,43 +21,73 @@ extern "C" const unsigned char kestrimo_sound_module_end[];
 
 namespace skins {
 
-// Qt 6.4's wave decoder reads a little-endian RIFF file: chunks one after the other (it skips
-// no pad byte after an odd-sized chunk), the first "fmt " one plain PCM, then "data". It
-// refuses other encodings, but a file it would wait on forever (RIFX, data cut short, a last
-// sample cut in two) it never reports: such a sound stays silent, and the effect that holds it
-// blocks the next one's release. So only what it surely plays is handed to it.
-bool IsPlayableWave(const QByteArray& bytes) {
+namespace {
+
+struct WaveLayout {
+    int bits = 0, channels = 0;
+    quint32 rate = 0;
+    qint64 data = 0, size = 0; // where the samples are in the file
+};
+
+// A little-endian RIFF file whose first "fmt " chunk is plain PCM, followed by a "data" chunk
+// that holds whole frames and is all there. Chunks are read one after the other, each padded to
+// an even size as RIFF wants.
+std::optional<WaveLayout> ParseWave(const QByteArray& bytes) {
     if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
-        return false;
+        return std::nullopt;
     const auto u16 = [&](qint64 at) { return qFromLittleEndian<quint16>(bytes.constData() + at); };
     const auto u32 = [&](qint64 at) { return qFromLittleEndian<quint32>(bytes.constData() + at); };
-    qint64 frameBytes = 0; // known once the format is
+    WaveLayout wave;
     for (qint64 at = 12; at + 8 <= bytes.size();) {
         const QByteArray id = bytes.mid(at, 4);
         const qint64 size = u32(at + 4), body = at + 8, left = bytes.size() - body;
-        if (id == "fmt " && frameBytes == 0) {
+        if (id == "fmt " && wave.bits == 0) {
             if (size < 16 || size > left)
-                return false;
+                return std::nullopt;
             const int format = u16(body), channels = u16(body + 2), bits = u16(body + 14);
             const quint32 rate = u32(body + 4);
-            // PulseAudio plays nothing at rates far out of this range.
+            // Sound servers play nothing at rates far out of this range.
             if (format != 1 || channels < 1 || channels > 8 || rate < 1000 || rate > 192000 ||
                 (bits != 8 && bits != 16 && bits != 24 && bits != 32))
-                return false;
-            frameBytes = channels * bits / 8;
+                return std::nullopt;
+            wave.bits = bits;
+            wave.channels = channels;
+            wave.rate = rate;
         } else if (id == "data") {
-            return frameBytes > 0 && size <= left && size % frameBytes == 0;
+            if (wave.bits == 0 || size > left || size % (wave.channels * wave.bits / 8) != 0)
+                return std::nullopt;
+            wave.data = body;
+            wave.size = size;
+            return wave;
         }
-        at = body + size;
+        at = body + size + (size & 1);
     }
-    return false;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool IsPlayableWave(const QByteArray& bytes) {
+    return ParseWave(bytes).has_value();
+}
+
+std::optional<Pcm> DecodeWave(const QByteArray& bytes) {
+    const std::optional<WaveLayout> wave = ParseWave(bytes);
+    if (!wave)
+        return std::nullopt;
+    Pcm pcm;
+    pcm.bits = wave->bits;
+    pcm.channels = wave->channels;
+    pcm.rate = wave->rate;
+    pcm.samples.assign(bytes.constData() + wave->data, static_cast<std::size_t>(wave->size));
+    return pcm;
 }
 
 namespace {
 
 // The output of the sound module, or nullptr (and a warning) where it cannot be loaded.
 // dlopen needs a file: the module's bytes go to one that lives in memory only.
-SoundOutput* LoadSoundModule() {
+PcmOutput* LoadSoundModule() {
     const int fd = memfd_create("kestrimo-sound", MFD_CLOEXEC);
     if (fd < 0)
         return nullptr;
@@ -74,9 +109,49 @@ SoundOutput* LoadSoundModule() {
         qWarning("Kestrimo: no sound: %s", dlerror());
         return nullptr;
     }
-    const auto make = reinterpret_cast<decltype(&KestrimoMakeSoundOutput)>(
-        dlsym(module, "KestrimoMakeSoundOutput"));
-    return make ? make(&IsPlayableWave) : nullptr;
+    const auto make =
+        reinterpret_cast<decltype(&KestrimoMakePcmOutput)>(dlsym(module, "KestrimoMakePcmOutput"));
+    const QAbstractEventDispatcher* events = QAbstractEventDispatcher::instance();
+    return make ? make(events && events->inherits("QEventDispatcherGlib")) : nullptr;
+}
+
+// The file's bytes; nothing for what is not a regular file (a FIFO would block the reader).
+QByteArray ReadSoundFile(const QString& path) {
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// The samples of a playable wave file, or of the nearest thing to the system's alert sound: a
+// short ding built into the program.
+Pcm ReadSound(const QString& path) {
+    if (auto pcm = DecodeWave(ReadSoundFile(path)))
+        return *std::move(pcm);
+    auto alert = DecodeWave(ReadSoundFile(QStringLiteral(":/kestrimo/alert.wav")));
+    Q_ASSERT(alert);
+    return alert ? *std::move(alert) : Pcm{};
+}
+
+// What tells a file's content apart without reading it: a file written to or replaced gets a
+// new change time, which no program can set back, or another inode.
+struct FileStamp {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    timespec modified, changed;
+
+    bool operator==(const FileStamp& o) const {
+        return device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+std::optional<FileStamp> Stamp(const QString& path) {
+    struct stat st;
+    if (stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
 }
 
 class SystemSoundOutput : public SoundOutput {
@@ -86,13 +161,25 @@ public:
             m_loaded = true;
             m_output.reset(LoadSoundModule());
         }
-        if (m_output)
-            m_output->play(path);
+        if (!m_output)
+            return;
+        // The file counts as read anew at every play: the clock's tick, once a second, only
+        // reads it again once it has changed.
+        const std::optional<FileStamp> stamp = Stamp(path);
+        if (!m_last || path != m_lastPath || stamp != m_lastStamp) {
+            m_last = ReadSound(path);
+            m_lastPath = path;
+            m_lastStamp = stamp;
+        }
+        m_output->play(*m_last);
     }
 
 private:
     bool m_loaded = false;
-    std::unique_ptr<SoundOutput> m_output;
+    std::unique_ptr<PcmOutput> m_output;
+    std::optional<Pcm> m_last; // the last sound played, its file and that file's stamp
+    QString m_lastPath;
+    std::optional<FileStamp> m_lastStamp;
 };
 
 } // namespace

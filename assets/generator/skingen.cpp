@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 
 constexpr int kTile = 20;
 constexpr int kRate = 22050;
-// Qt 6.4 cuts the last ~120 ms of every sound, so each one ends in this much silence.
+// Some sound outputs cut the last ~120 ms of a sound (Qt 6.4's did), so each one ends in this
+// much silence.
 constexpr int kTailSamples = kRate / 5;
 
 struct Rgb {

@@ -60,7 +60,7 @@ std::string bitmapFault(const std::string& b, std::uint32_t width, std::uint32_t
 }
 
 constexpr std::uint32_t kRate = 22050;
-constexpr std::size_t kTailSamples = kRate / 5; // Qt 6.4 cuts the last ~120 ms
+constexpr std::size_t kTailSamples = kRate / 5; // some outputs cut the last ~120 ms
 
 // What is wrong with a WAV that should be 16-bit mono PCM at 22050 Hz with a canonical header,
 // starting softly and ending in 200 ms of silence; empty when nothing is.

@@ -221,6 +221,84 @@ TEST_F(KestrimoTest, FirstPressTicksAndALossSoundsDead) {
                                  << Describe(heard, waves);
 }
 
+// How long the first sound after `from` stays loud, in seconds, looking no further than
+// `window` seconds past its start (the clock's next tick comes a second after the first).
+double LoudLength(const std::vector<float>& recording, std::size_t from, double window) {
+    const auto loud = [](float v) { return std::abs(v) > 0.1f; };
+    const auto first =
+        std::find_if(recording.begin() + static_cast<std::ptrdiff_t>(from), recording.end(), loud);
+    if (first == recording.end())
+        return 0;
+    const auto end = first + std::min<std::ptrdiff_t>(recording.end() - first,
+                                                      static_cast<std::ptrdiff_t>(window * kRate));
+    const auto last =
+        std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(first), loud);
+    return static_cast<double>(last.base() - first) / kRate;
+}
+
+// A skin's sound plays to its last sample: a short one from the server's sample cache, a long
+// one (over 1 MB) through a stream of its own, cut off by the next tick. Once the program has
+// ended, the server holds nothing of it.
+TEST_F(KestrimoTest, SoundsPlayToTheirEndAndLeaveNothingOnTheServer) {
+    const char* sink = std::getenv("KESTRIMO_E2E_SINK");
+    ASSERT_TRUE(sink) << "run the tests through scripts/e2e-env";
+    struct Case {
+        const char* seconds;
+        const char* channels;
+        double atLeast, atMost; // the loud length heard
+    };
+    for (const Case& c : {Case{"0.4", "1", 0.39, 0.45}, Case{"8", "2", 0.9, 1.05}}) {
+        SCOPED_TRACE(std::string(c.seconds) + " s");
+        const std::string tic = folder.path() + "/Default/tic.wav";
+        ASSERT_EQ(RunCommand({"sox", "-n", "-r", "44100", "-b", "16", "-c", c.channels, tic,
+                              "synth", c.seconds, "sine", "440", "vol", "0.5"}),
+                  0);
+        Launch();
+        const WindowId main = MainWindow();
+        FindCoveredBoard();
+        ASSERT_FALSE(HasFatalFailure());
+        Recorder recorder(std::string(sink) + ".monitor", folder.work());
+        ASSERT_TRUE(recorder.waitReady()) << "parec recorded nothing";
+
+        const std::size_t mark = recorder.sampleCount();
+        PressCell({0, 0}, 3); // a right press: a flag, and the clock starts with the tick
+        double heard = 0;
+        WaitUntil([&] { return (heard = LoudLength(recorder.samples(), mark, 1.0)) >= c.atLeast; },
+                  3000ms);
+        EXPECT_GE(heard, c.atLeast);
+        EXPECT_LE(heard, c.atMost);
+
+        if (c.channels == std::string("1")) {
+            // The file is read anew: a shorter one put in its place sounds from the next tick
+            // that starts well after the change.
+            const std::string shorter = folder.work() + "/shorter.wav";
+            ASSERT_EQ(RunCommand({"sox", "-n", "-r", "44100", "-b", "16", "-c", "1", shorter,
+                                  "synth", "0.2", "sine", "660", "vol", "0.5"}),
+                      0);
+            std::filesystem::rename(shorter, tic);
+            const std::size_t changed = recorder.sampleCount() + kRate / 10;
+            std::vector<std::size_t> onsets;
+            ASSERT_TRUE(WaitUntil(
+                [&] { return !(onsets = Onsets(recorder.samples(), changed)).empty(); }, 3000ms))
+                << "no tick after the change";
+            double after = 0;
+            WaitUntil(
+                [&] { return (after = LoudLength(recorder.samples(), onsets[0], 0.9)) >= 0.19; },
+                3000ms);
+            EXPECT_GE(after, 0.19);
+            EXPECT_LE(after, 0.25);
+        }
+
+        ASSERT_TRUE(WaitUntil([&] { return x.hasFocus(main); }));
+        input::Key("Escape");
+        const std::string samples = "kestrimo-" + std::to_string(app().pid()) + "-";
+        ASSERT_TRUE(app().waitExit(5000ms)) << "still running after Esc";
+        // Samples are named after the program's process (other tests' programs were killed).
+        EXPECT_EQ(RunCommand({"sh", "-c", "pactl list short samples | grep -q " + samples}), 1)
+            << "samples left on the server";
+    }
+}
+
 TEST_F(KestrimoTest, EscEndsTheProgram) {
     Launch();
     const WindowId main = MainWindow();

@@ -1,5 +1,6 @@
 #include "framework/error.h"
 #include "skins/skinset.h"
+#include "skins/soundmodule.h"
 #include "support/skin_fixture.h"
 
 #include <QCoreApplication>
@@ -196,12 +197,12 @@ private slots:
         QTest::newRow("a LIST chunk first")
             << Riff(Chunk("LIST", "INFOabcd") + Fmt(1, 1, 22050, 16) + Chunk("data", "\0\0"))
             << true;
-        // Qt reads chunks without the pad byte after an odd size, so a padded file fails.
-        QTest::newRow("odd-sized chunk, no pad byte")
-            << Riff(Fmt(1, 1, 22050, 16) + Chunk("junk", "abc") + Chunk("data", "\0\0")) << true;
+        // RIFF pads a chunk of odd size to an even one.
         QTest::newRow("odd-sized chunk, pad byte")
             << Riff(Fmt(1, 1, 22050, 16) + Chunk("junk", "abc") + '\0' + Chunk("data", "\0\0"))
-            << false;
+            << true;
+        QTest::newRow("odd-sized chunk, no pad byte")
+            << Riff(Fmt(1, 1, 22050, 16) + Chunk("junk", "abc") + Chunk("data", "\0\0")) << false;
         QTest::newRow("empty file") << QByteArray() << false;
         QTest::newRow("text file") << QByteArray("This is not a sound.\n") << false;
         QTest::newRow("cut at 30 bytes") << pcm16.left(30) << false;
@@ -228,7 +229,23 @@ private slots:
         QCOMPARE(skins::IsPlayableWave(bytes), playable);
     }
 
-    // Qt 6.4 cuts off the last ~120 ms of a sound, so the alert ends in 200 ms of silence.
+    // What goes to the sound server: the data chunk's bytes alone, in the file's format, found
+    // past a padded chunk and whatever follows.
+    void decodedSamplesAreTheDataChunk() {
+        const QByteArray samples("\x01\x02\x03\x04\x05\x06\x07\x08", 8);
+        const auto pcm =
+            skins::DecodeWave(Riff(Chunk("LIST", "INFOabc") + '\0' + Fmt(1, 2, 44100, 16) +
+                                   Chunk("data", samples) + Chunk("junk", "zz")));
+        QVERIFY(pcm);
+        QCOMPARE(pcm->bits, 16);
+        QCOMPARE(pcm->channels, 2);
+        QCOMPARE(pcm->rate, 44100u);
+        QCOMPARE(QByteArray::fromStdString(pcm->samples), samples);
+        QVERIFY(!skins::DecodeWave(Riff(Fmt(1, 2, 44100, 16))));
+    }
+
+    // Some sound outputs cut off the last ~120 ms of a sound (Qt 6.4's did), so the alert ends
+    // in 200 ms of silence.
     void alertIsBuiltInPlayableAndPadded() {
         QFile file(":/kestrimo/alert.wav");
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -248,9 +265,8 @@ private slots:
         }
     }
 
-    // No sound server here: playing must neither block nor crash, whatever the file. Were a
-    // file Qt waits on forever let through, releasing a later effect, or the program's exit,
-    // would hang: the test then runs out of time.
+    // No sound server here: playing must neither block nor crash, whatever the file, nor keep
+    // the program from ending.
     void systemOutputPlaysAnythingWithoutBlocking() {
         QTemporaryDir dir;
         const auto write = [&](const char* name, const QByteArray& bytes) {

@@ -63,14 +63,6 @@ struct Memory {
 constexpr long ResidentToleranceKb = 3 * 1024;
 constexpr long HeapToleranceKb = 1024;
 
-// With no sound server, the sound output warns at every sound: expected here, and kept out of
-// the log, which would hold nothing else.
-QtMessageHandler g_testLog = nullptr;
-void DropNoSoundServer(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (text != QLatin1String("No audio device detected"))
-        g_testLog(type, context, text);
-}
-
 } // namespace
 
 class SoakTest : public QObject {
@@ -84,12 +76,8 @@ private slots:
         folder.addSkin("Default");
         folder.addSkin("Nuit", 100);
         framework::SetErrorBoxHandler([this](const QString& text) { errors << text; });
-        g_testLog = qInstallMessageHandler(DropNoSoundServer);
     }
-    void cleanupTestCase() {
-        qInstallMessageHandler(g_testLog);
-        framework::SetErrorBoxHandler(nullptr);
-    }
+    void cleanupTestCase() { framework::SetErrorBoxHandler(nullptr); }
 
     void tenThousandGames() {
         const int games = qEnvironmentVariableIsSet("KESTRIMO_SOAK_GAMES")
