@@ -10,14 +10,21 @@ namespace {
 constexpr int CELL_PIXELS = 20;
 constexpr int CELL_COUNT = BOARD_SIZE * BOARD_SIZE;
 
-std::string TwoDigits(std::int32_t n) {
-    return (n < 10 ? "0" : "") + std::to_string(n);
+// Appending, not "0" + text: GCC 12 at -O3 takes the latter for an overlapping copy.
+void AppendTwoDigits(std::string& text, std::int32_t n) {
+    if (n < 10)
+        text += '0';
+    text += std::to_string(n);
 }
 
 } // namespace
 
 std::string Game::ClockText(std::int32_t minutes, std::int32_t seconds) {
-    return " " + TwoDigits(minutes) + ":" + TwoDigits(seconds);
+    std::string text = " ";
+    AppendTwoDigits(text, minutes);
+    text += ':';
+    AppendTwoDigits(text, seconds);
+    return text;
 }
 
 void Game::Init_Compteur() {
