@@ -212,6 +212,9 @@ void KestrimoTest::Launch(const std::optional<FrozenTime>& frozen, const LaunchO
         options.env["FAKETIME"] = frozen->utc;
         // A frozen monotonic clock would freeze every Qt timer and the event loop with it.
         options.env["FAKETIME_DONT_FAKE_MONOTONIC"] = "1";
+        // File times stay true: fontconfig, seeing its caches dated in the fake past, would
+        // write them anew (as root, the system's), and every later program would pay for it.
+        options.env["NO_FAKE_STAT"] = "1";
     }
     // "env -u" takes variables away (scripts/e2e-env sets QT_QPA_PLATFORM, for one).
     std::vector<std::string> argv;
