@@ -299,6 +299,41 @@ TEST_F(KestrimoTest, SoundsPlayToTheirEndAndLeaveNothingOnTheServer) {
     }
 }
 
+// A new sound cuts off the one still playing: a four-second tick falls silent where the loss
+// sound starts, and nothing sounds once that has ended (the clock stops with the loss).
+TEST_F(KestrimoTest, ANewSoundCutsOffTheOneStillPlaying) {
+    const char* sink = std::getenv("KESTRIMO_E2E_SINK");
+    ASSERT_TRUE(sink) << "run the tests through scripts/e2e-env";
+    const std::string tic = folder.path() + "/Default/tic.wav";
+    ASSERT_EQ(RunCommand({"sox", "-n", "-r", "44100", "-b", "16", "-c", "1", tic, "synth", "4",
+                          "sine", "440", "vol", "0.5"}),
+              0);
+    const Wave dead = LoadWave(folder.path() + "/Default/DEAD.wav");
+    const Layout layout = Layout::ForSeed(kFrozen.seed());
+
+    Launch(kFrozen);
+    FindCoveredBoard();
+    ASSERT_FALSE(HasFatalFailure());
+    Recorder recorder(std::string(sink) + ".monitor", folder.work());
+    ASSERT_TRUE(recorder.waitReady()) << "parec recorded nothing";
+
+    const std::size_t start = recorder.sampleCount();
+    PressCell(layout.cells(1).front(), 3); // a flag; the long tick starts
+    ASSERT_TRUE(
+        WaitUntil([&] { return LoudLength(recorder.samples(), start, 1.0) >= 0.2; }, 3000ms))
+        << "no tick heard";
+    PressCell(layout.cells(9).front()); // a mine
+    const std::size_t quietFrom = recorder.sampleCount() + dead.soundEnd + kRate / 2;
+    const std::size_t quietTo = start + 3 * kRate; // the tick would still sound here
+    ASSERT_LT(quietFrom, quietTo) << "the presses took too long";
+    ASSERT_TRUE(WaitUntil([&] { return recorder.sampleCount() >= quietTo; }, 8000ms));
+    const std::vector<float> heard = recorder.samples();
+    const auto loud = std::count_if(heard.begin() + static_cast<std::ptrdiff_t>(quietFrom),
+                                    heard.begin() + static_cast<std::ptrdiff_t>(quietTo),
+                                    [](float v) { return std::abs(v) > 0.1f; });
+    EXPECT_EQ(loud, 0) << "the tick went on after the loss sound";
+}
+
 TEST_F(KestrimoTest, EscEndsTheProgram) {
     Launch();
     const WindowId main = MainWindow();
