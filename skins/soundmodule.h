@@ -3,8 +3,8 @@
 #include <string>
 
 // The system sound output speaks to the sound server through libpulse, which brings a dozen
-// libraries with it (D-Bus, systemd, libsndfile…). It lives in a module of its own, built into
-// the program and loaded at the first sound, so that start-up loads none of them.
+// libraries with it (libsndfile and its codecs, among others). It lives in a module of its own,
+// built into the program and loaded at the first sound, so that start-up loads none of them.
 
 namespace skins {
 
