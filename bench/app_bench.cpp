@@ -9,7 +9,6 @@
 #include "budget.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -124,13 +123,8 @@ BENCHMARK(SkinSwitch)->UseManualTime()->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     bench::BudgetReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench::RunInApplication(argc, argv, reporter);
 
     const auto ms = [&](const char* name, const char* counter) -> std::unique_ptr<double> {
         const auto* result = reporter.find(name);

@@ -3,6 +3,8 @@
 // with the measured value, the limit and PASS or FAIL. Nothing fails a build or a test run;
 // the lines are read by people.
 
+#include <QApplication>
+
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -79,6 +81,17 @@ inline double Percentile(std::vector<double> samples, double p) {
     std::sort(samples.begin(), samples.end());
     const auto at = static_cast<size_t>(p / 100 * static_cast<double>(samples.size() - 1) + 0.5);
     return samples[std::min(at, samples.size() - 1)];
+}
+
+// Runs the benchmarks the command line names inside a Qt application, offscreen unless
+// QT_QPA_PLATFORM says otherwise; their results stay in `reporter` for the budgets.
+inline void RunInApplication(int argc, char** argv, BudgetReporter& reporter) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
 }
 
 } // namespace bench

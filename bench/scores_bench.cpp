@@ -7,7 +7,6 @@
 #include "scores/scorelines.h"
 #include "scores/tscore.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -111,13 +110,8 @@ BENCHMARK(OpenHallOfFameOnMillionLines)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     bench::BudgetReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench::RunInApplication(argc, argv, reporter);
 
     std::printf("\n");
     const auto* open = reporter.find("OpenHallOfFameOnMillionLines");

@@ -348,20 +348,6 @@ TEST_F(KestrimoTest, EscEndsTheProgram) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << DescribeStatus(status);
 }
 
-// A point on the first line of a message box's text: the topmost dark grey pixel right of
-// the critical icon (red and white) and above the button. None while the text is selected.
-std::optional<QPoint> TextPoint(const QImage& box) {
-    for (int y = 0; y < box.height() / 2; ++y)
-        for (int xx = box.width() / 4; xx < box.width(); ++xx) {
-            const QRgb p = box.pixel(xx, y);
-            const int hi = std::max({qRed(p), qGreen(p), qBlue(p)});
-            const int lo = std::min({qRed(p), qGreen(p), qBlue(p)});
-            if (hi < 90 && hi - lo < 20)
-                return QPoint(xx, y);
-        }
-    return std::nullopt;
-}
-
 TEST_F(KestrimoTest, MissingImageShowsTheErrorBoxThenTheMainWindow) {
     const std::string missing = folder.path() + "/Default/Mine1.bmp";
     ASSERT_TRUE(std::filesystem::remove(missing));
@@ -372,19 +358,8 @@ TEST_F(KestrimoTest, MissingImageShowsTheErrorBoxThenTheMainWindow) {
     EXPECT_FALSE(x.findWindow(app().pid(), kMainTitle)) << "the main window came before the box";
 
     // The text, read back as the user would copy it: a triple click selects the whole of it.
-    // Clicked again while the box is still being painted, or if the clicks were taken for a
-    // double click.
-    const QRect area = x.geometry(*box);
     const std::string expected = "Impossible d'ouvrir le fichier " + missing + ".";
-    std::optional<std::string> text;
-    WaitUntil([&] {
-        if ((text = x.primarySelection()) == expected)
-            return true;
-        if (const auto point = TextPoint(x.grab(area)))
-            input::Click(area.topLeft() + *point, 1, 3);
-        return false;
-    });
-    EXPECT_EQ(text.value_or("(no selection)"), expected);
+    EXPECT_EQ(MessageText(*box, expected), expected);
 
     ASSERT_TRUE(WaitUntil([&] { return x.hasFocus(*box); })) << "the box has no focus";
     input::Key("Return");

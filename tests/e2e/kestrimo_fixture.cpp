@@ -65,15 +65,7 @@ std::uint32_t FrozenTime::seed() const {
 }
 
 Layout Layout::ForSeed(std::uint32_t seed, int mines) {
-    NoOutputs outputs;
-    game::Game g(outputs);
-    g.random.RandomState = seed;
-    g.LoadGame(mines);
-    Layout layout;
-    for (int c = 0; c < 10; ++c)
-        for (int r = 0; r < 10; ++r)
-            layout.m_value[static_cast<std::size_t>(c * 10 + r)] = g.board.value(c, r);
-    return layout;
+    return ForGames(seed, {mines});
 }
 
 std::vector<Cell> Layout::cells(int value) const {
