@@ -26,12 +26,6 @@ public:
 // The sound server (PulseAudio, or PipeWire's PulseAudio server). Never reports an error.
 std::unique_ptr<SoundOutput> MakeSystemSoundOutput();
 
-// Whether the system sound output plays these wave file bytes; it plays the alert otherwise.
-bool IsPlayableWave(const QByteArray& bytes);
-// The samples of a wave file that IsPlayableWave accepts (soundmodule.h); nothing for any other.
-struct Pcm;
-std::optional<Pcm> DecodeWave(const QByteArray& bytes);
-
 // The current skin: its folder, its twelve image slots and its sounds.
 class SkinSet {
 public:

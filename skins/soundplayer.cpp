@@ -27,10 +27,9 @@ constexpr std::size_t CachedSounds = 4;
 
 pa_sample_spec FormatOf(const Pcm& pcm) {
     pa_sample_spec format{};
-    format.format = pcm.bits == 8    ? PA_SAMPLE_U8
-                    : pcm.bits == 16 ? PA_SAMPLE_S16LE
-                    : pcm.bits == 24 ? PA_SAMPLE_S24LE
-                                     : PA_SAMPLE_S32LE;
+    format.format = pcm.format == Pcm::Format::S16   ? PA_SAMPLE_S16NE
+                    : pcm.format == Pcm::Format::S32 ? PA_SAMPLE_S32NE
+                                                     : PA_SAMPLE_FLOAT32NE;
     format.rate = pcm.rate;
     format.channels = static_cast<std::uint8_t>(pcm.channels);
     return format;
@@ -89,7 +88,7 @@ void RemoveSamples(const std::vector<std::string>& names) {
 // libpulse's callbacks run from the program's own GLib event loop where Qt runs one: a sound
 // then costs no thread switch. Otherwise they run on a thread of libpulse's, and everything below
 // runs either there or on the caller's thread with that thread's lock held.
-class PulseOutput : public PcmOutput {
+class PulseOutput : public SoundModule {
 public:
     explicit PulseOutput(bool onGlibLoop) {
         if (onGlibLoop) {
@@ -123,6 +122,8 @@ public:
     }
     PulseOutput(const PulseOutput&) = delete;
     PulseOutput& operator=(const PulseOutput&) = delete;
+
+    std::optional<Pcm> decode(std::string_view wave) const override { return DecodeWave(wave); }
 
     void play(Pcm pcm) override {
         if (!api())
@@ -388,6 +389,6 @@ private:
 } // namespace
 } // namespace skins
 
-extern "C" skins::PcmOutput* KestrimoMakePcmOutput(bool onGlibLoop) {
+extern "C" skins::SoundModule* KestrimoMakeSoundModule(bool onGlibLoop) {
     return new skins::PulseOutput(onGlibLoop);
 }

@@ -1,6 +1,6 @@
 #include "framework/error.h"
 #include "skins/skinset.h"
-#include "skins/soundmodule.h"
+#include "skins/wave.h"
 #include "support/skin_fixture.h"
 
 #include <QCoreApplication>
@@ -183,74 +183,14 @@ private slots:
         QCOMPARE(skins::ProgramDir(), QCoreApplication::applicationDirPath() + '/');
     }
 
-    void playableWave_data() {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<bool>("playable");
-        const QByteArray pcm16 = Riff(Fmt(1, 1, 22050, 16) + Chunk("data", QByteArray(4000, 0)));
-        QTest::newRow("8-bit mono")
-            << Riff(Fmt(1, 1, 11025, 8) + Chunk("data", QByteArray(1001, '\x80'))) << true;
-        QTest::newRow("16-bit mono") << pcm16 << true;
-        QTest::newRow("16-bit stereo")
-            << Riff(Fmt(1, 2, 44100, 16) + Chunk("data", QByteArray(4000, 0))) << true;
-        QTest::newRow("24-bit") << Riff(Fmt(1, 1, 22050, 24) + Chunk("data", QByteArray(3000, 0)))
-                                << true;
-        QTest::newRow("a LIST chunk first")
-            << Riff(Chunk("LIST", "INFOabcd") + Fmt(1, 1, 22050, 16) + Chunk("data", "\0\0"))
-            << true;
-        // RIFF pads a chunk of odd size to an even one.
-        QTest::newRow("odd-sized chunk, pad byte")
-            << Riff(Fmt(1, 1, 22050, 16) + Chunk("junk", "abc") + '\0' + Chunk("data", "\0\0"))
-            << true;
-        QTest::newRow("odd-sized chunk, no pad byte")
-            << Riff(Fmt(1, 1, 22050, 16) + Chunk("junk", "abc") + Chunk("data", "\0\0")) << false;
-        QTest::newRow("empty file") << QByteArray() << false;
-        QTest::newRow("text file") << QByteArray("This is not a sound.\n") << false;
-        QTest::newRow("cut at 30 bytes") << pcm16.left(30) << false;
-        QTest::newRow("data cut short") << pcm16.chopped(2) << false;
-        QTest::newRow("half a last sample")
-            << Riff(Fmt(1, 1, 22050, 16) + Chunk("data", QByteArray(4001, 0))) << false;
-        QTest::newRow("no data chunk") << Riff(Fmt(1, 1, 22050, 16)) << false;
-        QTest::newRow("data before fmt")
-            << Riff(Chunk("data", QByteArray(4000, 0)) + Fmt(1, 1, 22050, 16)) << false;
-        QTest::newRow("big-endian RIFX") << Riff(pcm16.mid(12), "RIFX") << false;
-        QTest::newRow("IEEE float")
-            << Riff(Fmt(3, 1, 22050, 32) + Chunk("data", QByteArray(4000, 0))) << false;
-        QTest::newRow("extensible format")
-            << Riff(Fmt(0xfffe, 1, 22050, 16) + Chunk("data", QByteArray(4000, 0))) << false;
-        QTest::newRow("12-bit") << Riff(Fmt(1, 1, 22050, 12) + Chunk("data", QByteArray(3000, 0)))
-                                << false;
-        QTest::newRow("no channel") << Riff(Fmt(1, 0, 22050, 16) + Chunk("data", "")) << false;
-        QTest::newRow("1 MHz") << Riff(Fmt(1, 1, 1000000, 16) + Chunk("data", QByteArray(400, 0)))
-                               << false;
-    }
-    void playableWave() {
-        QFETCH(QByteArray, bytes);
-        QFETCH(bool, playable);
-        QCOMPARE(skins::IsPlayableWave(bytes), playable);
-    }
-
-    // What goes to the sound server: the data chunk's bytes alone, in the file's format, found
-    // past a padded chunk and whatever follows.
-    void decodedSamplesAreTheDataChunk() {
-        const QByteArray samples("\x01\x02\x03\x04\x05\x06\x07\x08", 8);
-        const auto pcm =
-            skins::DecodeWave(Riff(Chunk("LIST", "INFOabc") + '\0' + Fmt(1, 2, 44100, 16) +
-                                   Chunk("data", samples) + Chunk("junk", "zz")));
-        QVERIFY(pcm);
-        QCOMPARE(pcm->bits, 16);
-        QCOMPARE(pcm->channels, 2);
-        QCOMPARE(pcm->rate, 44100u);
-        QCOMPARE(QByteArray::fromStdString(pcm->samples), samples);
-        QVERIFY(!skins::DecodeWave(Riff(Fmt(1, 2, 44100, 16))));
-    }
-
     // Some sound outputs cut off the last ~120 ms of a sound (Qt 6.4's did), so the alert ends
     // in 200 ms of silence.
     void alertIsBuiltInPlayableAndPadded() {
         QFile file(":/kestrimo/alert.wav");
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
-        QVERIFY(skins::IsPlayableWave(bytes));
+        QVERIFY(skins::DecodeWave(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
         const qsizetype fmt = bytes.indexOf("fmt "), data = bytes.indexOf("data");
         const int channels = qFromLittleEndian<quint16>(bytes.constData() + fmt + 10);
         const int rate = qFromLittleEndian<quint32>(bytes.constData() + fmt + 12);
