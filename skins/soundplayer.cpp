@@ -35,6 +35,15 @@ pa_sample_spec FormatOf(const Pcm& pcm) {
     return format;
 }
 
+// Wave files order their channels as Microsoft's extensible format does. The server's own
+// default order stops at six channels, and a stream of seven or eight then fails to start.
+pa_channel_map ChannelsOf(const Pcm& pcm) {
+    pa_channel_map map;
+    if (!pa_channel_map_init_auto(&map, static_cast<unsigned>(pcm.channels), PA_CHANNEL_MAP_WAVEEX))
+        pa_channel_map_init(&map);
+    return map;
+}
+
 Clock::duration Length(const Pcm& pcm) {
     const pa_sample_spec format = FormatOf(pcm);
     return std::chrono::microseconds(pa_bytes_to_usec(pcm.samples.size(), &format));
@@ -254,7 +263,8 @@ private:
     void startUpload(const pa_sample_spec& format) {
         const std::string name =
             "kestrimo-" + std::to_string(getpid()) + "-" + std::to_string(++m_uploads);
-        m_upload = pa_stream_new(m_context, name.c_str(), &format, nullptr);
+        const pa_channel_map channels = ChannelsOf(m_next);
+        m_upload = pa_stream_new(m_context, name.c_str(), &format, &channels);
         if (!m_upload)
             return;
         m_uploading = {name, format, std::move(m_next)};
@@ -323,7 +333,8 @@ private:
         m_streamed = std::move(m_next);
         m_written = 0;
         const pa_sample_spec format = FormatOf(m_streamed);
-        m_stream = pa_stream_new(m_context, "Kestrimo", &format, nullptr);
+        const pa_channel_map channels = ChannelsOf(m_streamed);
+        m_stream = pa_stream_new(m_context, "Kestrimo", &format, &channels);
         if (!m_stream)
             return;
         pa_stream_set_write_callback(m_stream, &PulseOutput::writable, this);

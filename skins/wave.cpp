@@ -59,9 +59,10 @@ std::string Le32(std::size_t v) {
     return std::string(bytes, 4);
 }
 
-// What libsndfile reads: a wave file of these two chunks alone, so that it never parses the
-// others (lists, cue points, instrument data...), where it trips over what players skip. The
-// samples are read where they are.
+// What libsndfile reads: a wave file of these two chunks alone. The others (lists, cue points,
+// instrument data...) play no part in the sound, so none of libsndfile's readers for them runs
+// on a file from outside, and nothing after the data chunk counts. The samples are read where
+// they are.
 class Memory {
 public:
     explicit Memory(const Chunks& chunks) : m_data(chunks.data) {

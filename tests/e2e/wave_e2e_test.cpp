@@ -25,7 +25,7 @@ TEST_F(KestrimoTest, WavesOfEveryCommonKindAreHeard) {
         {"32-bit float", {"-r", "22050", "-e", "floating-point", "-b", "32"}, "550"},
         {"IMA ADPCM", {"-r", "22050", "-e", "ima-adpcm", "-c", "1"}, "770"},
         {"MS ADPCM stereo", {"-r", "22050", "-e", "ms-adpcm", "-c", "2"}, "990"},
-        {"16-bit, 6 channels, extensible", {"-r", "48000", "-b", "16", "-c", "6"}, "660"},
+        {"16-bit, 8 channels, extensible", {"-r", "48000", "-b", "16", "-c", "8"}, "660"},
         {"µ-law", {"-r", "8000", "-e", "u-law", "-c", "1"}, "440"},
     };
     // Each file, and what the harness compares the recording with: the same sound decoded by
