@@ -188,10 +188,20 @@ std::optional<Pcm> DecodeWave(std::string_view bytes) {
         pcm.format = Pcm::Format::Float;
         read = ReadAll<float>(file.get(), info.channels, &sf_readf_float, pcm.samples);
         break;
-    default: // 8 and 16 bits, and every compressed encoding: none holds more than 16 bits
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_PCM_16:
+    case SF_FORMAT_ULAW:
+    case SF_FORMAT_ALAW:
+    case SF_FORMAT_IMA_ADPCM:
+    case SF_FORMAT_MS_ADPCM:
+    case SF_FORMAT_GSM610:
         pcm.format = Pcm::Format::S16;
         read = ReadAll<short>(file.get(), info.channels, &sf_readf_short, pcm.samples);
         break;
+    default:
+        // MPEG audio among others: libmpg123 makes up to 128 bytes of samples out of each byte
+        // of junk (any real codec here makes at most 10), and complains of it on stderr.
+        return std::nullopt;
     }
     if (!read)
         return std::nullopt;

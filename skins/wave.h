@@ -4,9 +4,10 @@
 #include <string>
 #include <string_view>
 
-// Wave files, decoded by libsndfile: it reads every kind a RIFF WAVE file holds (PCM of any
-// size, extensible, float, µ-law, A-law, the ADPCMs, GSM 6.10). The sound module (soundmodule.h)
-// decodes there, since libpulse loads libsndfile anyway; nothing of it loads at start-up.
+// Wave files of every common kind, decoded by libsndfile: PCM of 8 to 32 bits, extensible,
+// floating point, µ-law, A-law, IMA and Microsoft ADPCM, GSM 6.10. The sound module
+// (soundmodule.h) decodes there, since libpulse loads libsndfile anyway: nothing of it loads at
+// start-up.
 
 namespace skins {
 
@@ -22,7 +23,8 @@ int BytesPerSample(Pcm::Format format);
 
 // The sound of a wave file's bytes, or nothing for what the system sound output does not play:
 // anything but a little-endian RIFF WAVE file whose "fmt " chunk comes before a "data" chunk
-// that is all there (and, uncompressed, holds whole frames), or one libsndfile cannot decode.
+// that is all there (and, uncompressed, holds whole frames), one of an encoding not named above,
+// or one libsndfile cannot decode.
 // Nothing after the data chunk is looked at.
 std::optional<Pcm> DecodeWave(std::string_view bytes);
 

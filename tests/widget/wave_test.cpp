@@ -2,6 +2,8 @@
 // decoded to the right shape and sound.
 #include "skins/wave.h"
 
+#include <sndfile.h>
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -239,6 +241,45 @@ private slots:
             QVERIFY2(std::abs(crossings - 264) <= 6,
                      qPrintable(QString("%1 crossings").arg(crossings)));
         }
+    }
+
+    // MPEG Layer III in a wave (format tag 0x55): libmpg123, behind libsndfile, makes up to 128
+    // bytes of samples out of each byte of junk. A real one, a sine encoded by libsndfile's own
+    // writer, is not played either.
+    void mpegWavesAreNotPlayed() {
+        const QString mp3 = m_dir.filePath("sine.mp3");
+        SF_INFO info{};
+        info.samplerate = 22050;
+        info.channels = 1;
+        info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+        SNDFILE* out = sf_open(QFile::encodeName(mp3).constData(), SFM_WRITE, &info);
+        QVERIFY2(out, sf_strerror(nullptr));
+        for (int i = 0; i < 6615; ++i) {
+            const auto v = short(16384 * std::sin(2 * M_PI * 440 * i / 22050.0));
+            sf_writef_short(out, &v, 1);
+        }
+        sf_close(out);
+        QFile file(mp3);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray stream = file.readAll();
+        QVERIFY(stream.size() > 500);
+        // MPEGLAYER3WAVEFORMAT: the common header, then the codec's (id, flags, block size,
+        // frames per block, codec delay).
+        const QByteArray format = U16(0x55) + U16(1) + U32(22050) + U32(1000) + U16(1) + U16(0) +
+                                  U16(12) + U16(1) + U32(2) + U16(104) + U16(1) + U16(1393);
+        const QByteArray wave = Riff(Chunk("fmt ", format) + Chunk("data", stream));
+        QVERIFY(!Decode(wave));
+        // libsndfile itself reads it.
+        QFile saved(m_dir.filePath("mp3.wav"));
+        QVERIFY(saved.open(QIODevice::WriteOnly));
+        saved.write(wave);
+        saved.close();
+        SF_INFO read{};
+        SNDFILE* in = sf_open(QFile::encodeName(saved.fileName()).constData(), SFM_READ, &read);
+        QVERIFY2(in, sf_strerror(nullptr));
+        sf_close(in);
+        QCOMPARE(read.format & SF_FORMAT_SUBMASK, int(SF_FORMAT_MPEG_LAYER_III));
+        QCOMPARE(read.frames, sf_count_t(6615));
     }
 
     // Files that still play the alert.
