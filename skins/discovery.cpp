@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <optional>
+#include <utility>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -68,7 +71,44 @@ bool SameNameIgnoringCase(const QString& a, const QString& b) {
     return true;
 }
 
+bool Exists(const QString& path) {
+    struct stat st {};
+    return lstat(EncodeFileName(path).constData(), &st) == 0;
+}
+
+// folder (ending in "/") + the entry called name, or else the best entry of that name in any
+// case (FindSkinFile); a null text where there is neither.
+QString FindEntry(const QString& folder, const QString& name, bool wantFolder) {
+    if (Exists(folder + name))
+        return folder + name;
+    // Entries of the kind wanted first, then byte order.
+    const auto rank = [&](const FolderEntry& entry) {
+        return std::pair(entry.isFolder != wantFolder, EncodeFileName(entry.name));
+    };
+    std::optional<FolderEntry> best;
+    for (const FolderEntry& entry : ListFolder(folder))
+        if (SameNameIgnoringCase(entry.name, name) && (!best || rank(entry) < rank(*best)))
+            best = entry;
+    return best ? folder + best->name : QString();
+}
+
 } // namespace
+
+QString FindSkinFile(const QString& skinDir, const QString& name) {
+    const QString asked = skinDir + name;
+    if (name.isEmpty() || Exists(asked))
+        return asked;
+    // The skin folder's own name may differ in case too ("DEFAULT" for "Default").
+    QString dir = skinDir;
+    while (dir.size() > 1 && dir.endsWith(u'/'))
+        dir.chop(1);
+    const qsizetype slash = dir.lastIndexOf(u'/');
+    QString found;
+    if (slash >= 0 && slash + 1 < dir.size())
+        found = FindEntry(dir.left(slash + 1), dir.mid(slash + 1), true);
+    found = FindEntry(found.isNull() ? skinDir : found + u'/', name, false);
+    return found.isNull() ? asked : found;
+}
 
 QList<FolderEntry> ListFolder(const QString& path) {
     QList<FolderEntry> entries;

@@ -16,6 +16,14 @@ struct FolderEntry {
 };
 QList<FolderEntry> ListFolder(const QString& path);
 
+// The path of a skin file: skinDir + name (skinDir ends in "/"). Skins made on Windows may
+// name their files in any case (MINE1.BMP), so where skinDir + name does not exist, the skin
+// folder is looked up in its parent and the file in the folder by the entry whose name matches
+// without regard to ASCII case. Among several such entries, one of the kind asked for (a folder
+// for the skin folder, anything else for the file) wins, then the first in byte order, so the
+// choice never depends on the order of the listing. Where nothing matches, skinDir + name.
+QString FindSkinFile(const QString& skinDir, const QString& name);
+
 // Lets queued events be handled, then tells whether the folder programDir + name may be offered
 // as a skin: every file directly in it (names beginning with "." and subfolders passed over)
 // must begin with one of the skin files' prefixes. Empty or unlistable folders are valid.

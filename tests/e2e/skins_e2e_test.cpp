@@ -126,5 +126,24 @@ TEST_F(SkinsTest, SkinWithoutFlagsShowsTheMissingFileAndAFlagThenDrawsNothing) {
     EXPECT_EQ(before, SkinTile("Nuit", "Cases"));
 }
 
+// A skin made on Windows names its files in capitals (MINE1.BMP, TIC.WAV): it is offered, and
+// its key loads it.
+TEST_F(SkinsTest, SkinWithFileNamesInCapitalsLoads) {
+    const fs::path windows = fs::path(folder.path()) / "Windows";
+    fs::create_directory(windows);
+    for (const auto& file : fs::directory_iterator(fs::path(folder.path()) / "Nuit")) {
+        std::string name = file.path().filename().string();
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        fs::copy_file(file.path(), windows / name);
+    }
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    input::Key(KeyOf("Windows"));
+    EXPECT_TRUE(WaitUntil([&] { return BoardAll(SkinTile("Nuit", "Cases")); }))
+        << "the key " << KeyOf("Windows") << " did not cover the board with Windows/CASES.BMP";
+    EXPECT_FALSE(x.findWindow(app().pid(), kErrorBoxTitle)) << "an error box came";
+}
+
 } // namespace
 } // namespace e2e

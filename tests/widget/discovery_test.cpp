@@ -239,6 +239,41 @@ private slots:
         QFETCH(QKeySequence, shortcut);
         QCOMPARE(skins::SkinShortcut(key), shortcut);
     }
+
+    // Windows skins name their files in capitals: a file, and the skin folder itself, is found
+    // whatever its case where its exact name is missing.
+    void skinFileFoundWhateverItsCase_data() {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("found"); // relative to the program folder
+        QTest::newRow("exact name") << QStringList{"Nuit/Mine1.bmp"} << "Nuit/Mine1.bmp";
+        QTest::newRow("capitals") << QStringList{"Nuit/MINE1.BMP"} << "Nuit/MINE1.BMP";
+        QTest::newRow("exact name first")
+            << QStringList{"Nuit/MINE1.BMP", "Nuit/Mine1.bmp", "Nuit/mine1.bmp"}
+            << "Nuit/Mine1.bmp";
+        QTest::newRow("several: byte order")
+            << QStringList{"Nuit/mine1.bmp", "Nuit/MINE1.BMP", "Nuit/Mine1.BMP"}
+            << "Nuit/MINE1.BMP";
+        QTest::newRow("a file before a folder")
+            << QStringList{"Nuit/MINE1.BMP/", "Nuit/mine1.bmp"} << "Nuit/mine1.bmp";
+        QTest::newRow("missing: the name asked for")
+            << QStringList{"Nuit/Mine2.bmp"} << "Nuit/Mine1.bmp";
+        QTest::newRow("only ASCII letters fold")
+            << QStringList{"Nuit/MİNE1.BMP"} << "Nuit/Mine1.bmp";
+        QTest::newRow("the folder in capitals")
+            << QStringList{"NUIT/mine1.bmp"} << "NUIT/mine1.bmp";
+        QTest::newRow("a folder before a file")
+            << QStringList{"NUIT", "nuit/MINE1.BMP"} << "nuit/MINE1.BMP";
+        QTest::newRow("folder found, file missing: the name asked for")
+            << QStringList{"NUIT/Mine2.bmp"} << "Nuit/Mine1.bmp";
+    }
+    void skinFileFoundWhateverItsCase() {
+        QFETCH(QStringList, entries);
+        QFETCH(QString, found);
+        QTemporaryDir dir;
+        Make(dir.path(), entries);
+        const QString programDir = dir.path() + '/';
+        QCOMPARE(skins::FindSkinFile(programDir + "Nuit/", "Mine1.bmp"), programDir + found);
+    }
 };
 
 QTEST_GUILESS_MAIN(DiscoveryTest)

@@ -25,7 +25,7 @@ using game::Tile;
 
 namespace {
 
-enum class Trouble { Deleted, ReadOnly, Folder, DiskFull, Truncated, NotABitmap, Empty };
+enum class Trouble { Deleted, ReadOnly, Folder, Device, Truncated, NotABitmap, Empty };
 
 const QByteArray TwoLines = "ANA|01/12/2026| 00:42|10\r\nBOB|02/12/2026| 01:07|10\r\n";
 
@@ -50,7 +50,8 @@ QRegularExpression LineOf(int win) {
     return QRegularExpression(QString("^JOUEUR%1\\|[^|]+\\| \\d\\d:\\d\\d\\|10$").arg(win));
 }
 
-// Replaces a file by a fault, or takes it away: deleted, a folder, a link to /dev/full, or the
+// Replaces a file by a fault, or takes it away: deleted, a folder, a link to a device
+// (/dev/full, which would take every write and keep nothing), or the
 // file made immutable. Undone by restore(), which puts the file's own bytes back.
 class FileTrouble {
 public:
@@ -67,7 +68,7 @@ public:
             QFile::remove(path);
             QDir().mkpath(path);
             break;
-        case Trouble::DiskFull:
+        case Trouble::Device:
             QFile::remove(path);
             QFile::link("/dev/full", path);
             break;
@@ -169,8 +170,8 @@ private slots:
                                    << "Accès au fichier refusé.";
         QTest::newRow("a folder") << Trouble::Folder << "Accès au fichier refusé." << cannotOpen
                                   << "Accès au fichier refusé.";
-        QTest::newRow("a link to /dev/full")
-            << Trouble::DiskFull << "Disque plein." << cannotOpen << QString();
+        QTest::newRow("a link to a device") << Trouble::Device << "Accès au fichier refusé."
+                                            << cannotOpen << "Accès au fichier refusé.";
     }
     void scoreFileTroubleWhileRunning() {
         QFETCH(Trouble, trouble);
@@ -202,7 +203,7 @@ private slots:
         // Nothing was written anywhere else meanwhile.
         if (trouble == Trouble::Folder)
             QVERIFY(QDir(scorePath()).isEmpty());
-        if (trouble == Trouble::DiskFull)
+        if (trouble == Trouble::Device)
             QCOMPARE(QFile::symLinkTarget(scorePath()), QString("/dev/full"));
         // Once the file is back, the next win adds its line and nothing else. A deleted file
         // was made again, empty, by the clearing.
@@ -237,7 +238,7 @@ private slots:
         };
         expectWin();
         for (const Trouble trouble :
-             {Trouble::ReadOnly, Trouble::Deleted, Trouble::Folder, Trouble::DiskFull}) {
+             {Trouble::ReadOnly, Trouble::Deleted, Trouble::Folder, Trouble::Device}) {
             FileTrouble fault(scorePath(), trouble);
             winAGame();
             QCOMPARE(errors.size(), 1);
