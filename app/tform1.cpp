@@ -72,8 +72,11 @@ TForm1::TForm1(Environment environment)
     m_game.WinEntry = [this] {
         needDialogs();
         if (Score)
-            scores::WinEntry(this, m_scoreFile, *Score, Label1->text(),
-                             QString::fromStdString(m_game.MineCountText), m_env.scores);
+            scores::WinEntry(
+                this, m_scoreFile, *Score,
+                {.clockText = [this] { return Label1->text(); },
+                 .mineCountText = [this] { return QString::fromStdString(m_game.MineCountText); }},
+                m_env.scores);
     };
 
     createControls();

@@ -3,11 +3,13 @@
 #include "support/score_fixture.h"
 
 #include "framework/error.h"
+#include "framework/shortdate.h"
 #include "scores/ansi.h"
 #include "scores/scorefile.h"
 #include "scores/scorelines.h"
 #include "scores/textfile.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -161,6 +163,42 @@ private slots:
             QSKIP("The folder cannot be made immutable here (needs root on ext4).");
         QCOMPARE(Raised([&] { file.CreateIfMissing(folder()); }), "Accès au fichier refusé");
         QVERIFY(!QFileInfo::exists(path()));
+    }
+
+    // The date of a win is the C library's short date of the LC_TIME locale, as `date +%x`
+    // writes it, in the locale's own codeset (ja_JP.EUC-JP: not ASCII, not UTF-8).
+    void dateIsTheShortDateOfTheLocale_data() {
+        QTest::addColumn<QByteArray>("locale");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("fr_FR") << QByteArray("fr_FR.UTF-8") << "15/12/2026";
+        QTest::newRow("C") << QByteArray("C") << "12/15/26";
+        QTest::newRow("en_US") << QByteArray("en_US.UTF-8") << "12/15/2026";
+        QTest::newRow("de_DE") << QByteArray("de_DE.UTF-8") << "15.12.2026";
+        QTest::newRow("ja_JP.EUC-JP") << QByteArray("ja_JP.EUC-JP") << "2026年12月15日";
+    }
+    void dateIsTheShortDateOfTheLocale() {
+        QFETCH(QByteArray, locale);
+        QFETCH(QString, date);
+        QProcess date1;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LC_ALL", QString::fromLatin1(locale));
+        date1.setProcessEnvironment(env);
+        // Without the locale both sides would fall back to C and agree: it must be there.
+        date1.start("sh",
+                    {"-c", "locale -a | grep -qix \"$(echo \"$LC_ALL\" | sed 's/UTF-8/utf8/;"
+                           "s/EUC-JP/eucjp/')\" || [ \"$LC_ALL\" = C ] || echo missing; "
+                           "date -d 2026-12-15 +%x | iconv -f \"$(locale charmap)\" -t UTF-8"});
+        QVERIFY(date1.waitForFinished(10000));
+        const QString printed = QString::fromUtf8(date1.readAllStandardOutput()).trimmed();
+        QVERIFY2(!printed.startsWith("missing"),
+                 qPrintable("locale " + locale + " missing: scripts/setup makes it"));
+
+        const QByteArray saved = qgetenv("LC_ALL");
+        qputenv("LC_ALL", locale);
+        const QString written = framework::ShortDate(QDate(2026, 12, 15));
+        qputenv("LC_ALL", saved);
+        QCOMPARE(written, printed);
+        QCOMPARE(written, date);
     }
 
     void theLineOfAWin_data() {
