@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QStringDecoder>
 
 #include <optional>
@@ -169,16 +170,36 @@ QChar NextKeyCharacter(QChar key) {
     return next == u':' ? QChar(u'A') : next;
 }
 
-QKeySequence SkinShortcut(QChar key) {
+SkinShortcut::SkinShortcut(QChar key, const std::function<bool(QChar)>& layoutHasPlainKey) {
     const char16_t c = key.unicode();
-    // "^" alone is the Ctrl prefix with no key after it.
-    if (c == u'^')
-        return {};
-    // Qt's code for the key of a printable ASCII character is that character, capitals for
-    // letters. A space, a control character or anything beyond ASCII names no key on a US layout.
-    if (c > u' ' && c <= u'~')
-        return QKeySequence(static_cast<int>(AsciiUpper(c)));
-    return {};
+    if (c >= u'1' && c <= u'9')
+        m_kind = Kind::Digit;
+    else if (IsAsciiLetter(key))
+        m_kind = Kind::Letter;
+    else if (c != u'^' && layoutHasPlainKey(key)) // "^" alone is the Ctrl prefix, no key
+        m_kind = Kind::Character;
+    if (m_kind != Kind::None) {
+        m_key = QChar(AsciiUpper(c));
+        m_text = QString(m_key);
+    }
+}
+
+bool SkinShortcut::matches(const QKeyEvent& event) const {
+    constexpr auto refused = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
+                             Qt::MetaModifier | Qt::GroupSwitchModifier | Qt::KeypadModifier;
+    if (event.modifiers() & refused)
+        return false;
+    switch (m_kind) {
+    case Kind::Digit:
+        return framework::MainBlockDigit(event) == m_key.digitValue();
+    case Kind::Letter:
+        return event.key() == Qt::Key_A + (m_key.unicode() - u'A');
+    case Kind::Character:
+        return !framework::MainBlockDigit(event) && event.text() == m_key;
+    case Kind::None:
+        break;
+    }
+    return false;
 }
 
 } // namespace skins

@@ -25,6 +25,11 @@ using game::Tile;
 
 namespace {
 
+// A skin item's caption, without the shortcut text the menu shows after a tab.
+QString Caption(const QAction* item) {
+    return item->text().section('\t', 0, 0);
+}
+
 enum class Trouble { Deleted, ReadOnly, Folder, Device, Truncated, NotABitmap, Empty };
 
 const QByteArray TwoLines = "ANA|01/12/2026| 00:42|10\r\nBOB|02/12/2026| 01:07|10\r\n";
@@ -127,7 +132,7 @@ class FaultsTest : public QObject {
     }
     QAction* skinItem(const QString& name) const {
         for (QAction* item : form->Peaux->actions())
-            if (item->text().endsWith("  " + name))
+            if (Caption(item).endsWith("  " + name))
                 return item;
         return nullptr;
     }
@@ -337,7 +342,7 @@ private slots:
         QCOMPARE(errors, message.isNull()         ? QStringList{}
                          : message.contains("%1") ? QStringList{message.arg(path)}
                                                   : QStringList{message});
-        QCOMPARE(form->Peaux->title(), "Skin : " + item->text());
+        QCOMPARE(form->Peaux->title(), "Skin : " + Caption(item));
         // The slots before the file hold the new skin; the file's own slot and, after a
         // failure, the slots after it hold nothing, never the old skin's pictures.
         for (int i = 0; i < game::TILE_COUNT; ++i) {
@@ -425,10 +430,10 @@ private slots:
             QCOMPARE(items[i]->text().left(4), QString("#") + key + "  ");
         }
         // The last listed empty folder fails on its first file; Default switches back.
-        QAction* empty = items.last()->text().endsWith("Default") ? items.first() : items.last();
+        QAction* empty = Caption(items.last()).endsWith("Default") ? items.first() : items.last();
         empty->trigger();
         QCOMPARE(errors, QStringList{"Impossible d'ouvrir le fichier " + folder->path() +
-                                     empty->text().mid(4) + "/Mine1.bmp."});
+                                     Caption(empty).mid(4) + "/Mine1.bmp."});
         errors.clear();
         skinItem("Default")->trigger();
         QCOMPARE(errors, QStringList{});
