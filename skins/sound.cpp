@@ -1,9 +1,10 @@
 #include "skinset.h"
 #include "soundmodule.h"
 
+#include "framework/files.h"
+
 #include <QAbstractEventDispatcher>
 #include <QFile>
-#include <QFileInfo>
 
 #include <dlfcn.h>
 #include <sys/mman.h>
@@ -53,11 +54,17 @@ SoundModule* LoadSoundModule() {
 }
 
 // The file's bytes; nothing for what is not a regular file (a FIFO would block the reader).
+// A skin's sound goes through the one rule for opening files, so a FIFO never blocks; the
+// built-in alert is a Qt resource.
 QByteArray ReadSoundFile(const QString& path) {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    if (path.startsWith(u':')) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    std::string bytes;
+    if (framework::ReadRegularFile(QFile::encodeName(path).toStdString(), bytes) != 0)
         return {};
-    return file.readAll();
+    return QByteArray::fromStdString(bytes);
 }
 
 std::optional<Pcm> Decode(const SoundModule& module, const QByteArray& bytes) {

@@ -1,13 +1,17 @@
 #include "framework/error.h"
 #include "skins/skinset.h"
 #include "skins/wave.h"
+#include "support/child_step.h"
 #include "support/skin_fixture.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -28,6 +32,12 @@ void CopySkin(const QString& from, const QString& to, int except = -1) {
     for (int i = 0; i < game::TILE_COUNT; ++i)
         if (i != except)
             QVERIFY(QFile::copy(SlotFile(from, i), SlotFile(to, i)));
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
 }
 
 QByteArray U16(quint16 v) {
@@ -142,6 +152,88 @@ private slots:
         QCOMPARE(set.image(Tile::Flags)->pixelColor(0, 0), TileColour(11, DefaultShade));
     }
 
+    // A tile that is no regular file is refused at once: a FIFO would hold the open until a
+    // writer came (the game froze), a device such as /dev/zero would be read for ever. Each
+    // load runs in a child process, so that a load that waits fails instead of hanging.
+    void tileThatIsNoFileIsRefusedAtOnce_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("link to a FIFO") << "link to fifo";
+        QTest::newRow("link to /dev/zero") << "/dev/zero";
+        QTest::newRow("link to /dev/null") << "/dev/null";
+        QTest::newRow("FIFO in capitals") << "FIFO";
+    }
+    void tileThatIsNoFileIsRefusedAtOnce() {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString skin = dir.path() + '/';
+        CopySkin(m_other, skin, 3);
+        const QString mine4 = SlotFile(skin, 3);
+        if (kind == "fifo" || kind == "FIFO") {
+            const QString at = kind == "fifo" ? mine4 : skin + "MINE4.BMP";
+            QCOMPARE(::mkfifo(QFile::encodeName(at).constData(), 0644), 0);
+        } else if (kind == "link to fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(skin + "pipe").constData(), 0644), 0);
+            QVERIFY(QFile::link("pipe", mine4));
+        } else {
+            QVERIFY(QFile::link(kind, mine4));
+        }
+        const auto raised = InChildProcess([&] {
+            skins::SkinSet set;
+            set.SkinDir = skin;
+            try {
+                set.LoadSkin();
+            } catch (const framework::Error& e) {
+                // The slots before hold their tiles; the failing one and those after nothing.
+                const bool filled =
+                    set.image(Tile::Mine3) && !set.image(Tile::Mine4) && !set.image(Tile::Flags);
+                return std::string(e.what()) + (filled ? "" : " (slots wrong)");
+            }
+            return std::string("no error");
+        });
+        QVERIFY2(raised, "the load waited or never ended");
+        QCOMPARE(QString::fromStdString(*raised), "Impossible d'ouvrir le fichier " + mine4);
+    }
+
+    // A skin made on Windows: files in capitals, and a skin folder named in capitals where
+    // "Default" is asked for. The tiles load; sounds go out by the names found.
+    void skinInCapitalsLoadsAndSounds() {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + "/DEFAULT/";
+        QVERIFY(QDir().mkpath(folder));
+        for (int i = 0; i < game::TILE_COUNT; ++i)
+            QVERIFY(QFile::copy(
+                SlotFile(m_other, i),
+                folder + QString(skins::SkinSet::FileName(static_cast<Tile>(i))).toUpper()));
+        WriteFile(folder + "TIC.WAV", "RIFF");
+        WriteFile(folder + "dead.wav", "RIFF");
+        RecordingSound sound;
+        skins::SkinSet set(&sound);
+        set.SkinDir = dir.path() + "/Default/";
+        set.LoadSkin();
+        for (int i = 0; i < game::TILE_COUNT; ++i) {
+            const QImage* image = set.image(static_cast<Tile>(i));
+            QVERIFY(image);
+            QCOMPARE(image->pixelColor(10, 10), TileColour(i, OtherShade));
+        }
+        set.PlaySkinSound("tic.wav");
+        set.PlaySkinSound("DEAD.wav");
+        set.PlaySkinSound("GOOD.wav"); // missing: the name asked for, which plays the alert
+        QCOMPARE(sound.played, QStringList({folder + "TIC.WAV", folder + "dead.wav",
+                                            dir.path() + "/Default/GOOD.wav"}));
+
+        // A file missing in every case is named as asked for.
+        QVERIFY(QFile::remove(folder + "CASES.BMP"));
+        set.FreeSkin();
+        try {
+            set.LoadSkin();
+            QFAIL("no error");
+        } catch (const framework::Error& e) {
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     "Impossible d'ouvrir le fichier " + dir.path() + "/Default/Cases.bmp");
+        }
+    }
+
     void zeroLengthFileIsAnEmptyImage() {
         QTemporaryDir dir;
         CopySkin(m_default, dir.path() + '/');
@@ -181,6 +273,24 @@ private slots:
 
     void programDirIsTheExecutablesFolder() {
         QCOMPARE(skins::ProgramDir(), QCoreApplication::applicationDirPath() + '/');
+    }
+
+    // One separator, also for a program at the root of the file system.
+    void programDirEndsInOneSlash_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("dir");
+        QTest::newRow("root") << "/kestrimo"
+                              << "/";
+        QTest::newRow("a folder") << "/opt/jeux/kestrimo"
+                                  << "/opt/jeux/";
+        QTest::newRow("replaced while running") << "/opt/kestrimo (deleted)"
+                                                << "/opt/";
+    }
+    void programDirEndsInOneSlash() {
+        QFETCH(QString, file);
+        QFETCH(QString, dir);
+        QCOMPARE(skins::ProgramDirOf(file), dir);
+        QCOMPARE(skins::ProgramDirOf(file) + "Default/", dir + "Default/");
     }
 
     // Some sound outputs cut off the last ~120 ms of a sound (Qt 6.4's did), so the alert ends
