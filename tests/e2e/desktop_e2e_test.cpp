@@ -188,13 +188,14 @@ std::string Install(const ProgramFolder& folder) {
     return prefix;
 }
 
-TEST_F(KestrimoTest, InstalledCommandFindsItsProgramFolderThroughItsLink) {
+// The installed program started directly, not through its command, is a portable program: its
+// own folder is its program folder.
+TEST_F(KestrimoTest, InstalledProgramStartedDirectlyPlaysInItsOwnFolder) {
     const std::string prefix = Install(folder);
-    ASSERT_TRUE(fs::is_symlink(prefix + "/bin/kestrimo"));
     LaunchOptions how;
-    how.executable = prefix + "/bin/kestrimo";
+    how.executable = prefix + "/lib/kestrimo/kestrimo";
     Launch(kFrozen, how);
-    // The board shows the Default skin, read beside the real executable.
+    // The board shows the Default skin, read beside the executable.
     FindCoveredBoard();
     ASSERT_FALSE(HasFatalFailure());
     const Cell one = Layout::ForSeed(kFrozen.seed()).cells(1).front();
@@ -202,6 +203,7 @@ TEST_F(KestrimoTest, InstalledCommandFindsItsProgramFolderThroughItsLink) {
     At(expected, one) = "Mine1";
     PressCell(one);
     EXPECT_EQ(WaitForBoard(expected), Canonical(expected));
+    EXPECT_TRUE(fs::is_regular_file(prefix + "/lib/kestrimo/KestrimoInI.txt"));
 }
 
 // The text of a message box, read back as the user would copy it: a triple click on its
@@ -232,9 +234,10 @@ std::optional<std::string> BoxText(XSession& x, WindowId box) {
     return text;
 }
 
-// A system-wide install: root's folders, which the player may not write. The score file's
-// error shows at start-up, and the game plays.
-TEST_F(KestrimoTest, SystemWideInstallPlaysForAUserWhoCannotWriteIt) {
+// A system-wide install: root's folders, which the player may not write. Started directly, the
+// program's own folder is its program folder: the score file's error shows at start-up, and the
+// game plays.
+TEST_F(KestrimoTest, SystemWideProgramStartedDirectlyPlaysForAUserWhoCannotWriteIt) {
     const std::string prefix = Install(folder);
     // The player must reach the prefix, inside the test's private folders.
     for (fs::path p = prefix; p != fs::path(folder.path()).parent_path().parent_path();
@@ -247,7 +250,7 @@ TEST_F(KestrimoTest, SystemWideInstallPlaysForAUserWhoCannotWriteIt) {
         << "the player can write " << program;
 
     LaunchOptions how;
-    how.executable = prefix + "/bin/kestrimo";
+    how.executable = program + "/kestrimo";
     how.wrapper = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
     // Root's runtime folder and sound server are not the player's. No frozen time either:
     // libfaketime's semaphore would be root's too. A flag shows the game plays, whatever the
