@@ -4,6 +4,8 @@
 #include "scorefile.h"
 #include "tscore.h"
 
+#include "framework/dialogs.h"
+
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QLocale>
@@ -25,9 +27,9 @@ QString AskName(QWidget* parent) {
         field->setMaxLength(255);
         field->selectAll();
     }
-    prompt.adjustSize();
+    framework::SetDialogFrame(prompt);
     classic::CentreOnScreen(&prompt);
-    return prompt.exec() == QDialog::Accepted ? prompt.textValue() : offered;
+    return framework::ExecModal(prompt) == QDialog::Accepted ? prompt.textValue() : offered;
 }
 
 bool ConfirmClear(QWidget* parent) {
@@ -38,9 +40,9 @@ bool ConfirmClear(QWidget* parent) {
     warning.button(QMessageBox::No)->setText(QStringLiteral("&Non"));
     warning.setDefaultButton(QMessageBox::Yes);
     warning.setEscapeButton(QMessageBox::No);
-    warning.adjustSize();
+    framework::SetDialogFrame(warning);
     classic::CentreOnScreen(&warning);
-    return warning.exec() == QMessageBox::Yes;
+    return framework::ExecModal(warning) == QMessageBox::Yes;
 }
 
 void WinEntry(QWidget* parent, ScoreFile& file, TScore& hallOfFame, const QString& clockText,
@@ -49,7 +51,7 @@ void WinEntry(QWidget* parent, ScoreFile& file, TScore& hallOfFame, const QStrin
     // The date of the moment the name was given, not of the win.
     const QString date = QLocale::system().toString(environment.today(), QLocale::ShortFormat);
     file.AppendLine(ScoreLine(name, date, clockText, mineCountText));
-    hallOfFame.exec();
+    framework::ExecModal(hallOfFame);
 }
 
 void ClearScores(QWidget* parent, ScoreFile& file, const ScoreEnvironment& environment) {
