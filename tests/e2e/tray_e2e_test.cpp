@@ -62,6 +62,19 @@ public:
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(WaitUntil([&] { return (m_icon = x.trayIcon(app().pid())).has_value(); }))
             << "no icon of the program in the tray host (run through scripts/e2e-env --tray)";
+        // The host sizes and places the icon after taking it: a press before then may miss.
+        // Once the program has painted its picture there, the icon is in place.
+        ASSERT_TRUE(WaitUntil([&] {
+            const QRect area = x.geometry(*m_icon);
+            if (area.width() < 16 || area.height() < 16)
+                return false;
+            const QImage shown = x.grab(area);
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    if (shown.pixel(x, y) != shown.pixel(0, 0))
+                        return true;
+            return false;
+        })) << "the icon was never painted in the tray host";
     }
     WindowId main() const { return m_main; }
     QPoint Icon() { return x.geometry(*m_icon).center(); }
@@ -317,6 +330,22 @@ TEST_F(TrayTest, DialogsHaveACloseBoxOnlyAFixedSizeAndRoomForTheirTitle) {
             << "the title \"" << step.title << "\" may be cut";
         app().kill();
     }
+}
+
+// The About box belongs to the main window, and opens from the tray while that is hidden; "OK"
+// closes it and leaves the main window hidden.
+TEST_F(TrayTest, AProposOpensTheAboutBoxWhileTheWindowIsHidden) {
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    Choose(PopUp(), kCacher);
+    ASSERT_TRUE(WaitUntil([&] { return !x.viewable(main()); })) << "Cacher";
+
+    Choose(PopUp(), kAPropos);
+    const WindowId about = Dialog("A propos");
+    ASSERT_TRUE(WaitUntil([&] { return x.hasFocus(about); })) << "the About box has no focus";
+    input::Key("Return");
+    EXPECT_TRUE(WaitUntil([&] { return !x.viewable(about); })) << "OK left it open";
+    EXPECT_FALSE(x.viewable(main())) << "the About box showed the main window";
 }
 
 // On a Linux desktop a minimised window has no taskbar entry to come back from: a left press on
