@@ -62,19 +62,6 @@ public:
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(WaitUntil([&] { return (m_icon = x.trayIcon(app().pid())).has_value(); }))
             << "no icon of the program in the tray host (run through scripts/e2e-env --tray)";
-        // The host sizes and places the icon after taking it: a press before then may miss.
-        // Once the program has painted its picture there, the icon is in place.
-        ASSERT_TRUE(WaitUntil([&] {
-            const QRect area = x.geometry(*m_icon);
-            if (area.width() < 16 || area.height() < 16)
-                return false;
-            const QImage shown = x.grab(area);
-            for (int y = 0; y < shown.height(); ++y)
-                for (int x = 0; x < shown.width(); ++x)
-                    if (shown.pixel(x, y) != shown.pixel(0, 0))
-                        return true;
-            return false;
-        })) << "the icon was never painted in the tray host";
     }
     WindowId main() const { return m_main; }
     QPoint Icon() { return x.geometry(*m_icon).center(); }
@@ -83,6 +70,8 @@ public:
 
     // A right press on the icon; the rows of the menu it opens.
     std::vector<QRect> PopUp() {
+        if (!WaitUntil([&] { return !x.pointerGrabbed(); }))
+            throw std::runtime_error("the pointer stayed grabbed");
         input::Click(Icon(), 3);
         return MenuRows(WaitForMenu(), kPopUpItems);
     }
@@ -95,7 +84,8 @@ public:
     }
     void Choose(const std::vector<QRect>& rows, int item) {
         input::Click(rows[static_cast<std::size_t>(item)].center());
-        if (!WaitUntil([&] { return !x.openMenu(app().pid()); }))
+        // The menu lets the pointer go a moment after it closes.
+        if (!WaitUntil([&] { return !x.openMenu(app().pid()) && !x.pointerGrabbed(); }))
             throw std::runtime_error("the menu stayed open after a click on an item");
     }
     void ChooseFromMainMenu(std::size_t item) {

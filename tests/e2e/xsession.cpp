@@ -338,6 +338,17 @@ std::vector<WindowId> XSession::children(WindowId w) {
     return result;
 }
 
+bool XSession::pointerGrabbed() {
+    // Our own grab succeeds only while nobody else holds one; it is let go at once.
+    const int result = XGrabPointer(m_display, m_root, False, 0, GrabModeAsync, GrabModeAsync, None,
+                                    None, CurrentTime);
+    if (result == GrabSuccess) {
+        XUngrabPointer(m_display, CurrentTime);
+        XSync(m_display, False);
+    }
+    return result != GrabSuccess;
+}
+
 std::optional<WindowId> XSession::trayIcon(int pid) {
     // trayer's panel holds one socket window per icon, and the icon's own window inside it.
     std::vector<WindowId> todo = children(m_root);

@@ -78,6 +78,9 @@ public:
     // The name of the cursor the server shows ("left_ptr"; "fleur" while openbox moves a
     // window).
     std::string cursorName();
+    // True while some client holds the pointer (a menu just closed may still hold it for a
+    // moment, and a press then goes to that client instead of where the pointer is).
+    bool pointerGrabbed();
     // The process's icon as the XEmbed tray host (trayer's "panel") holds it.
     std::optional<WindowId> trayIcon(int pid);
     // A menu of the process open on the screen: a viewable override-redirect window that is
