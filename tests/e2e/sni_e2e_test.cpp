@@ -1,7 +1,7 @@
 // The tray icon over D-Bus (StatusNotifierItem), as KDE Plasma, GNOME's AppIndicator extension
 // and XFCE's panel host it: a private session bus with a small watcher, the program's item
-// registered there, its title and tip, and its two calls: ContextMenu opens the pop-up menu,
-// Activate shows the hidden window.
+// registered there, its title and tip, and its two calls, while a dialog is open: ContextMenu
+// opens the pop-up menu, Activate shows the hidden window.
 
 #include "kestrimo_fixture.h"
 
@@ -101,6 +101,12 @@ TEST_F(StatusNotifierTest, TheIconIsAnItemOnTheBusWithItsMenuAndItsActivation) {
     EXPECT_NE(Property("Title").find("\"Kestrimo\""), std::string::npos) << Property("Title");
     EXPECT_NE(Property("ToolTip").find("\"Kestrimo!\""), std::string::npos) << Property("ToolTip");
 
+    // All of it while a dialog of the window is open: the mine-count prompt.
+    ASSERT_TRUE(WaitUntil([&] { return x.hasFocus(main); }));
+    input::Key("ctrl+b");
+    const auto prompt = x.waitForWindow(app().pid(), "Personalisation");
+    ASSERT_TRUE(prompt.has_value()) << "Ctrl+B opened no prompt";
+
     // ContextMenu opens PM1; its "Cacher" hides the window.
     ASSERT_NE(Call({"org.kde.StatusNotifierItem.ContextMenu", "int32:600", "int32:400"}), "");
     const std::vector<QRect> rows = MenuRows(WaitForMenu(), kPopUpItems);
@@ -112,6 +118,7 @@ TEST_F(StatusNotifierTest, TheIconIsAnItemOnTheBusWithItsMenuAndItsActivation) {
     ASSERT_NE(Call({"org.kde.StatusNotifierItem.Activate", "int32:0", "int32:0"}), "");
     EXPECT_TRUE(WaitUntil([&] { return x.viewable(main) && x.wmState(main) == 1; }))
         << "Activate did not show the window";
+    EXPECT_TRUE(x.viewable(*prompt)) << "the prompt went away";
 }
 
 } // namespace
