@@ -338,6 +338,24 @@ TEST_F(TrayTest, AProposOpensTheAboutBoxWhileTheWindowIsHidden) {
     EXPECT_FALSE(x.viewable(main())) << "the About box showed the main window";
 }
 
+// "Minimiser" from the tray while a dialog is open: the window manager may take the dialog down
+// with its window; a left press on the icon brings both back, so the dialog can be answered.
+TEST_F(TrayTest, MinimiserDuringADialogAndALeftPressBringBothBack) {
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitUntil([&] { return x.hasFocus(main()); }));
+    input::Key("ctrl+b");
+    const WindowId prompt = Dialog("Personalisation");
+
+    Choose(PopUp(), kMinimiser);
+    ASSERT_TRUE(WaitUntil([&] { return x.wmState(main()) == kIconicState; })) << "Minimiser";
+    input::Click(Icon(), 1);
+    EXPECT_TRUE(WaitUntil([&] { return Shown(); })) << "the window stayed minimised";
+    EXPECT_TRUE(WaitUntil([&] { return x.viewable(prompt) && x.wmState(prompt) == kNormalState; }))
+        << "the prompt stayed away: viewable " << x.viewable(prompt) << ", WM_STATE "
+        << x.wmState(prompt).value_or(0);
+}
+
 // On a Linux desktop a minimised window has no taskbar entry to come back from: a left press on
 // the icon and "Afficher" restore it.
 TEST_F(TrayTest, LeftPressAndAfficherRestoreAMinimisedWindow) {
