@@ -1,6 +1,7 @@
 #include "about/taboutbox.h"
 #include "app/tform1.h"
 #include "framework/platform.h"
+#include "framework/termination.h"
 #include "scores/tscore.h"
 
 #include <QApplication>
@@ -33,6 +34,9 @@ int main(int argc, char* argv[]) {
     // Hidden and minimised, the program lives on in its tray icon; only the main window's
     // closing or "Quitter" ends it.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Logging out, kill or Ctrl+C end the program as "Quitter" does: skins released, tray icon
+    // and sound samples removed.
+    framework::QuitOnTerminationSignals();
 
     // The framework's own texts in French (the font dialog, the edit fields' menus).
     QTranslator translator;
@@ -59,6 +63,8 @@ int main(int argc, char* argv[]) {
         form.AboutBox = new about::TAboutBox(&form);
         form.Score = new scores::TScore(programDir, &form);
     };
+    if (framework::TerminationRequested())
+        return 0; // asked to end during start-up: the shutdown runs as the form goes
     form.show();
     return QApplication::exec();
 }

@@ -7,6 +7,7 @@
 #include "scores/tscore.h"
 #include "skins/discovery.h"
 
+#include "framework/dialogs.h"
 #include "framework/guard.h"
 #include "framework/strtoint.h"
 #include "framework/x11window.h"
@@ -301,7 +302,7 @@ void TForm1::needDialogs() {
 void TForm1::ScoresClick() {
     needDialogs();
     if (Score)
-        Score->exec();
+        framework::ExecModal(*Score);
 }
 
 void TForm1::EffClick() {
@@ -311,7 +312,7 @@ void TForm1::EffClick() {
 void TForm1::AboutClick() {
     needDialogs();
     if (AboutBox)
-        AboutBox->exec();
+        framework::ExecModal(*AboutBox);
 }
 
 void TForm1::NewClick() {
@@ -337,10 +338,11 @@ void TForm1::PersoClick() {
         edit->setMaxLength(255);
         edit->selectAll();
     }
-    prompt.adjustSize();
+    framework::SetDialogFrame(prompt);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         prompt.move(screen->availableGeometry().center() - prompt.rect().center());
-    const QString reply = prompt.exec() == QDialog::Accepted ? prompt.textValue() : current;
+    const QString reply =
+        framework::ExecModal(prompt) == QDialog::Accepted ? prompt.textValue() : current;
 
     // Longer replies, and negative ones, give the standard count. A reply that is no number
     // raises the conversion error before anything is stored, so the game in progress goes on.
@@ -428,10 +430,10 @@ void TForm1::TrayLeftPress() {
 }
 
 void TForm1::Label1DblClick() {
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, m_fontDialogFont, this);
-    if (!ok)
+    QFontDialog dialog(m_fontDialogFont, this);
+    if (framework::ExecModal(dialog) != QDialog::Accepted)
         return;
+    const QFont chosen = dialog.selectedFont();
     m_fontDialogFont = chosen;
     Label1->setFont(chosen);
     // The dialog offers no colour: its colour is always the window-text colour.

@@ -1,8 +1,10 @@
 #include "guard.h"
 
+#include "dialogs.h"
 #include "error.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -12,6 +14,13 @@ namespace {
 ErrorBoxHandler& Handler() {
     static ErrorBoxHandler handler;
     return handler;
+}
+
+QWidget* MainWindow() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(window))
+            return window;
+    return nullptr;
 }
 
 } // namespace
@@ -27,16 +36,20 @@ void ShowErrorBox(const QString& message) {
         return;
     }
     // Above whichever window raised it; the main window and the Hall of Fame stay on top.
+    // An error of a tray command may come while no window of the program is active: the box
+    // then belongs to the main window, which it blocks.
     QWidget* owner = QApplication::activeModalWidget();
     if (!owner)
         owner = QApplication::activeWindow();
+    if (!owner)
+        owner = MainWindow();
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Kestrimo"), text, QMessageBox::Ok,
                     owner);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     QAbstractButton* ok = box.button(QMessageBox::Ok);
     ok->setText(QStringLiteral("OK"));
     ok->setIcon({});
-    box.exec();
+    ExecModal(box);
 }
 
 void Guard(const std::function<void()>& handler) {

@@ -4,6 +4,7 @@
 #include "scorefile.h"
 #include "tscore.h"
 
+#include "framework/dialogs.h"
 #include "framework/shortdate.h"
 
 #include <QInputDialog>
@@ -26,9 +27,9 @@ QString AskName(QWidget* parent) {
         field->setMaxLength(255);
         field->selectAll();
     }
-    prompt.adjustSize();
+    framework::SetDialogFrame(prompt);
     classic::CentreOnScreen(&prompt);
-    return prompt.exec() == QDialog::Accepted ? prompt.textValue() : offered;
+    return framework::ExecModal(prompt) == QDialog::Accepted ? prompt.textValue() : offered;
 }
 
 bool ConfirmClear(QWidget* parent) {
@@ -39,9 +40,9 @@ bool ConfirmClear(QWidget* parent) {
     warning.button(QMessageBox::No)->setText(QStringLiteral("&Non"));
     warning.setDefaultButton(QMessageBox::Yes);
     warning.setEscapeButton(QMessageBox::No);
-    warning.adjustSize();
+    framework::SetDialogFrame(warning);
     classic::CentreOnScreen(&warning);
-    return warning.exec() == QMessageBox::Yes;
+    return framework::ExecModal(warning) == QMessageBox::Yes;
 }
 
 void WinEntry(QWidget* parent, ScoreFile& file, TScore& hallOfFame, const WinFacts& facts,
@@ -51,7 +52,7 @@ void WinEntry(QWidget* parent, ScoreFile& file, TScore& hallOfFame, const WinFac
     const QString date = framework::ShortDate(environment.today());
     const QString clockText = facts.clockText();
     file.AppendLine(ScoreLine(name, date, clockText, facts.mineCountText()));
-    hallOfFame.exec();
+    framework::ExecModal(hallOfFame);
 }
 
 void ClearScores(QWidget* parent, ScoreFile& file, const ScoreEnvironment& environment) {

@@ -188,9 +188,9 @@ QRect XSession::outerGeometry(WindowId w) {
             attributes.height + 2 * border};
 }
 
-std::vector<std::string> XSession::netWmState(WindowId w) {
+std::vector<std::string> XSession::atomNames(WindowId w, const char* property) {
     std::vector<std::string> names;
-    if (const auto atoms = cardinals(w, "_NET_WM_STATE", XA_ATOM))
+    if (const auto atoms = cardinals(w, property, XA_ATOM))
         for (unsigned long a : *atoms) {
             char* name = XGetAtomName(m_display, a);
             names.emplace_back(name ? name : "?");
@@ -198,6 +198,25 @@ std::vector<std::string> XSession::netWmState(WindowId w) {
                 XFree(name);
         }
     return names;
+}
+
+std::vector<std::string> XSession::netWmState(WindowId w) {
+    return atomNames(w, "_NET_WM_STATE");
+}
+
+std::vector<std::string> XSession::allowedActions(WindowId w) {
+    return atomNames(w, "_NET_WM_ALLOWED_ACTIONS");
+}
+
+std::optional<std::pair<QSize, QSize>> XSession::sizeLimits(WindowId w) {
+    XSizeHints hints{};
+    long supplied = 0;
+    g_lastError = 0;
+    if (!XGetWMNormalHints(m_display, w, &hints, &supplied) || g_lastError ||
+        !(hints.flags & PMinSize) || !(hints.flags & PMaxSize))
+        return std::nullopt;
+    return std::pair{QSize(hints.min_width, hints.min_height),
+                     QSize(hints.max_width, hints.max_height)};
 }
 
 std::optional<std::array<long, 4>> XSession::frameExtents(WindowId w) {
@@ -317,6 +336,17 @@ std::vector<WindowId> XSession::children(WindowId w) {
     if (list)
         XFree(list);
     return result;
+}
+
+bool XSession::pointerGrabbed() {
+    // Our own grab succeeds only while nobody else holds one; it is let go at once.
+    const int result = XGrabPointer(m_display, m_root, False, 0, GrabModeAsync, GrabModeAsync, None,
+                                    None, CurrentTime);
+    if (result == GrabSuccess) {
+        XUngrabPointer(m_display, CurrentTime);
+        XSync(m_display, False);
+    }
+    return result != GrabSuccess;
 }
 
 std::optional<WindowId> XSession::trayIcon(int pid) {

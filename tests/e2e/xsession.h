@@ -57,6 +57,10 @@ public:
     QRect outerGeometry(WindowId w);
 
     std::vector<std::string> netWmState(WindowId w);
+    // What the window manager lets the user do with the window (_NET_WM_ALLOWED_ACTIONS).
+    std::vector<std::string> allowedActions(WindowId w);
+    // The smallest and largest size the program allows (WM_NORMAL_HINTS), if it gives both.
+    std::optional<std::pair<QSize, QSize>> sizeLimits(WindowId w);
     std::optional<std::array<long, 4>> frameExtents(WindowId w); // left, right, top, bottom
     std::optional<MotifHints> motifHints(WindowId w);
 
@@ -74,6 +78,9 @@ public:
     // The name of the cursor the server shows ("left_ptr"; "fleur" while openbox moves a
     // window).
     std::string cursorName();
+    // True while some client holds the pointer (a menu just closed may still hold it for a
+    // moment, and a press then goes to that client instead of where the pointer is).
+    bool pointerGrabbed();
     // The process's icon as the XEmbed tray host (trayer's "panel") holds it.
     std::optional<WindowId> trayIcon(int pid);
     // A menu of the process open on the screen: a viewable override-redirect window that is
@@ -82,6 +89,7 @@ public:
 
 private:
     std::vector<WindowId> children(WindowId w);
+    std::vector<std::string> atomNames(WindowId w, const char* property);
     unsigned long atom(const char* name);
     std::optional<std::vector<unsigned long>> cardinals(WindowId w, const char* property,
                                                         unsigned long type);

@@ -17,6 +17,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
 class CommandsTest : public QObject {
     Q_OBJECT
 
@@ -208,6 +210,35 @@ private slots:
         QVERIFY(form->windowFlags() & Qt::FramelessWindowHint);
         QTRY_COMPARE(form->frameGeometry().size(), QSize(243, 315));
         QCOMPARE(form->frameGeometry().topLeft(), corner);
+    }
+
+    // The window's dialogs block the window alone (the tray icon answers meanwhile), have a
+    // close box only and a fixed size.
+    void dialogsOfTheWindowAreWindowModalWithACloseBoxOnly_data() {
+        QTest::addColumn<std::function<void(TForm1&)>>("open");
+        using Open = std::function<void(TForm1&)>;
+        QTest::newRow("Bombes") << Open([](TForm1& f) { f.Perso->trigger(); });
+        QTest::newRow("the clock's font") << Open([](TForm1& f) { f.Label1DblClick(); });
+    }
+    void dialogsOfTheWindowAreWindowModalWithACloseBoxOnly() {
+        QFETCH(std::function<void(TForm1&)>, open);
+        Qt::WindowModality modality = Qt::NonModal;
+        Qt::WindowFlags flags;
+        bool fixed = false;
+        QWidget* owner = nullptr;
+        AnswerNextDialog<QDialog>([&](QDialog* dialog) {
+            modality = dialog->windowModality();
+            flags = dialog->windowFlags();
+            fixed = dialog->minimumSize() == dialog->maximumSize();
+            owner = dialog->parentWidget();
+            dialog->reject();
+        });
+        open(*form);
+        QCOMPARE(modality, Qt::WindowModal);
+        QCOMPARE(owner, form.get());
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(fixed);
     }
 
     void clockFontDialogStartsFromItsOwnFont() {

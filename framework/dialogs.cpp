@@ -1,0 +1,48 @@
+#include "dialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QLayout>
+
+#include <algorithm>
+
+namespace framework {
+
+int TitleBarWidth(const QString& title) {
+    // GNOME's title font, "Cantarell Bold 11", is the largest of the common ones.
+    QFont font = QApplication::font();
+    font.setBold(true);
+    font.setPointSize(std::max(font.pointSize(), 11));
+    // The icon and the close box take about a title bar's height each, plus the frame's edges.
+    constexpr int besideTheTitle = 96;
+    return QFontMetrics(font).horizontalAdvance(title) + besideTheTitle;
+}
+
+void SetDialogFrame(QDialog& dialog) {
+    const Qt::WindowFlags type = dialog.windowType() == Qt::Tool ? Qt::Tool : Qt::Dialog;
+    const Qt::WindowFlags flags = type | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                  Qt::WindowCloseButtonHint |
+                                  (dialog.windowFlags() & Qt::WindowStaysOnTopHint);
+    if (dialog.windowFlags() != flags)
+        dialog.setWindowFlags(flags);
+    if (dialog.minimumSize() == dialog.maximumSize())
+        return;
+    dialog.adjustSize();
+    // A layout that sets the dialog's smallest and largest size (QInputDialog's) would undo
+    // the fixed size below at its next activation.
+    if (QLayout* layout = dialog.layout())
+        layout->setSizeConstraint(QLayout::SetDefaultConstraint);
+    dialog.setFixedSize(std::max(dialog.width(), TitleBarWidth(dialog.windowTitle())),
+                        dialog.height());
+}
+
+int ExecModal(QDialog& dialog) {
+    SetDialogFrame(dialog);
+    // Application-modal would block every other window of the program, the tray icon's
+    // among them.
+    dialog.setWindowModality(Qt::WindowModal);
+    return dialog.exec();
+}
+
+} // namespace framework

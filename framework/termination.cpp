@@ -1,0 +1,57 @@
+#include "termination.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace framework {
+namespace {
+
+// The signal handler's end of the pair, and the event loop's.
+std::array<int, 2> g_pair = {-1, -1};
+bool g_requested = false;
+
+// Only async-signal-safe calls here: one byte into the pair, errno left as it was. A full
+// pair already holds a request, so a failed write loses nothing.
+extern "C" void NoteSignal(int signal) {
+    const int saved = errno;
+    const char byte = static_cast<char>(signal);
+    [[maybe_unused]] const ssize_t written = ::write(g_pair[0], &byte, 1);
+    errno = saved;
+}
+
+} // namespace
+
+void QuitOnTerminationSignals() {
+    if (g_pair[0] >= 0)
+        return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, g_pair.data()) != 0)
+        return; // no pair: the signals keep their default action
+    auto* notifier =
+        new QSocketNotifier(g_pair[1], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+        std::array<char, 64> bytes;
+        while (::read(g_pair[1], bytes.data(), bytes.size()) > 0) {
+        }
+        g_requested = true;
+        QCoreApplication::quit();
+    });
+
+    struct sigaction action = {};
+    action.sa_handler = NoteSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT})
+        ::sigaction(signal, &action, nullptr);
+}
+
+bool TerminationRequested() {
+    return g_requested;
+}
+
+} // namespace framework

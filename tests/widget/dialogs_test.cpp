@@ -1,0 +1,133 @@
+// The program's dialogs offscreen: their frame (a close box only, a fixed size, room for the
+// title), their modality (they block their own window and no other), and the termination
+// signals, which end the program's loop even while a dialog runs.
+#include "support/dialogs.h"
+
+#include "framework/dialogs.h"
+#include "framework/termination.h"
+
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+
+class DialogsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void framesHaveACloseBoxOnlyAFixedSizeAndRoomForTheTitle_data() {
+        QTest::addColumn<std::function<QDialog*(QWidget*)>>("make");
+        using Make = std::function<QDialog*(QWidget*)>;
+        QTest::newRow("input dialog with a title wider than its fields")
+            << Make([](QWidget* parent) {
+                   auto* prompt = new QInputDialog(parent);
+                   prompt->setWindowTitle("Personalisation");
+                   prompt->setLabelText("Nombre de bombes");
+                   return prompt;
+               });
+        QTest::newRow("message box") << Make([](QWidget* parent) {
+            return new QMessageBox(QMessageBox::Warning, "Avertissement",
+                                   "Voulez-vous vraiment effacer les scores",
+                                   QMessageBox::Yes | QMessageBox::No, parent);
+        });
+        QTest::newRow("font dialog") << Make(
+            [](QWidget* parent) { return new QFontDialog(QFont("Sans Serif", 8), parent); });
+        QTest::newRow("a tool window stays one") << Make([](QWidget* parent) {
+            auto* tool = new QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint);
+            tool->setWindowTitle("Kestrimo  Hall Of Fame");
+            tool->setFixedSize(320, 431);
+            return tool;
+        });
+    }
+    void framesHaveACloseBoxOnlyAFixedSizeAndRoomForTheTitle() {
+        QFETCH(std::function<QDialog*(QWidget*)>, make);
+        QWidget owner;
+        std::unique_ptr<QDialog> dialog(make(&owner));
+        const Qt::WindowType type = dialog->windowType();
+        const bool onTop = dialog->windowFlags() & Qt::WindowStaysOnTopHint;
+        const bool wasFixed = dialog->minimumSize() == dialog->maximumSize();
+        const QSize before = dialog->size();
+
+        framework::SetDialogFrame(*dialog);
+        const Qt::WindowFlags flags = dialog->windowFlags();
+        QCOMPARE(dialog->windowType(), type == Qt::Tool ? Qt::Tool : Qt::Dialog);
+        QVERIFY(flags & Qt::CustomizeWindowHint);
+        QVERIFY(flags & Qt::WindowTitleHint);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                           Qt::WindowContextHelpButtonHint)));
+        QCOMPARE(bool(flags & Qt::WindowStaysOnTopHint), onTop);
+
+        // Shown, as the window manager sees it: the size is fixed and stays fixed.
+        AnswerNextDialog<QDialog>([&](QDialog* shown) {
+            QCOMPARE(shown->minimumSize(), shown->maximumSize());
+            if (wasFixed)
+                QCOMPARE(shown->size(), before);
+            else
+                QVERIFY(shown->width() >= framework::TitleBarWidth(shown->windowTitle()));
+            shown->reject();
+        });
+        framework::ExecModal(*dialog);
+    }
+
+    // An application-modal dialog takes the input of every window of the program; ours leave
+    // alone every window but their own, the tray icon's among them.
+    void aDialogBlocksItsOwnWindowAndNoOther() {
+        QPushButton owner("owner"), other("tray icon's window");
+        for (QPushButton* window : {&owner, &other}) {
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+        }
+        QSignalSpy ownerClicks(&owner, &QPushButton::clicked),
+            otherClicks(&other, &QPushButton::clicked);
+        QMessageBox box(QMessageBox::Information, "Kestrimo", "texte", QMessageBox::Ok, &owner);
+        AnswerNextDialog<QMessageBox>([&](QMessageBox* shown) {
+            // Through the window system, where the modal block applies.
+            for (QPushButton* window : {&owner, &other})
+                QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                                  window->rect().center());
+            shown->accept();
+        });
+        framework::ExecModal(box);
+        QCOMPARE(ownerClicks.count(), 0);
+        QCOMPARE(otherClicks.count(), 1);
+    }
+
+    // Each of the three signals ends the program's loop, also from inside a dialog's loop: the
+    // dialog ends, then the program's loop, with 0.
+    void terminationSignalsEndTheLoopFromInsideADialog_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGHUP") << SIGHUP;
+        QTest::newRow("SIGINT") << SIGINT;
+    }
+    void terminationSignalsEndTheLoopFromInsideADialog() {
+        QFETCH(int, signal);
+        framework::QuitOnTerminationSignals();
+        QWidget owner;
+        owner.show();
+        QInputDialog prompt(&owner);
+        bool dialogEnded = false;
+        AnswerNextDialog<QInputDialog>([&](QInputDialog*) { std::raise(signal); });
+        QTimer::singleShot(0, &owner, [&] {
+            framework::ExecModal(prompt);
+            dialogEnded = true;
+        });
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        connect(&deadline, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        deadline.start(10000);
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(dialogEnded);
+        QVERIFY(framework::TerminationRequested());
+    }
+};
+
+QTEST_MAIN(DialogsTest)
+#include "dialogs_test.moc"
