@@ -3,6 +3,7 @@
 #include "skins/wave.h"
 #include "support/child_step.h"
 #include "support/skin_fixture.h"
+#include "support/wave_bytes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <sys/stat.h>
 
 namespace {
+
+using namespace wavebytes;
 
 using game::Tile;
 
@@ -38,29 +41,6 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
-}
-
-QByteArray U16(quint16 v) {
-    char bytes[2];
-    qToLittleEndian(v, bytes);
-    return QByteArray(bytes, 2);
-}
-QByteArray U32(quint32 v) {
-    char bytes[4];
-    qToLittleEndian(v, bytes);
-    return QByteArray(bytes, 4);
-}
-
-QByteArray Chunk(const char* id, const QByteArray& body) {
-    return id + U32(body.size()) + body;
-}
-QByteArray Fmt(quint16 format, quint16 channels, quint32 rate, quint16 bits) {
-    const quint16 frame = channels * bits / 8;
-    return Chunk("fmt ", U16(format) + U16(channels) + U32(rate) + U32(rate * frame) + U16(frame) +
-                             U16(bits));
-}
-QByteArray Riff(const QByteArray& chunks, const char* tag = "RIFF") {
-    return tag + U32(4 + chunks.size()) + "WAVE" + chunks;
 }
 
 } // namespace

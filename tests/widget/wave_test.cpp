@@ -1,6 +1,7 @@
 // Wave files: hand-made ones for the edge of what plays, and every common kind written by sox,
 // decoded to the right shape and sound.
 #include "skins/wave.h"
+#include "support/wave_bytes.h"
 
 #include <sndfile.h>
 
@@ -14,25 +15,8 @@
 
 namespace {
 
-QByteArray U16(quint16 v) {
-    char bytes[2];
-    qToLittleEndian(v, bytes);
-    return QByteArray(bytes, 2);
-}
-QByteArray U32(quint32 v) {
-    char bytes[4];
-    qToLittleEndian(v, bytes);
-    return QByteArray(bytes, 4);
-}
+using namespace wavebytes;
 
-QByteArray Chunk(const char* id, const QByteArray& body) {
-    return id + U32(body.size()) + body;
-}
-QByteArray Fmt(quint16 format, quint16 channels, quint32 rate, quint16 bits) {
-    const quint16 frame = channels * bits / 8;
-    return Chunk("fmt ", U16(format) + U16(channels) + U32(rate) + U32(rate * frame) + U16(frame) +
-                             U16(bits));
-}
 // WAVE_FORMAT_EXTENSIBLE: samples of `valid` bits in `container`-bit slots, the encoding named
 // by its GUID, whose first two bytes are the plain format tag.
 QByteArray FmtExtensible(quint16 channels, quint32 rate, quint16 container, quint16 valid,
@@ -41,9 +25,6 @@ QByteArray FmtExtensible(quint16 channels, quint32 rate, quint16 container, quin
     return Chunk("fmt ", U16(0xfffe) + U16(channels) + U32(rate) + U32(rate * frame) + U16(frame) +
                              U16(container) + U16(22) + U16(valid) + U32(0) + U16(tag) +
                              QByteArray::fromHex("000000001000800000aa00389b71"));
-}
-QByteArray Riff(const QByteArray& chunks, const char* tag = "RIFF") {
-    return tag + U32(4 + chunks.size()) + "WAVE" + chunks;
 }
 
 std::optional<skins::Pcm> Decode(const QByteArray& bytes) {
