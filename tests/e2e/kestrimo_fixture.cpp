@@ -483,4 +483,21 @@ std::string KestrimoTest::MessageText(WindowId box, const std::string& expected)
     return text.value_or("(no selection)");
 }
 
+WindowId KestrimoTest::Dialog(const std::string& title) {
+    const auto dialog = x.waitForWindow(app().pid(), title);
+    if (!dialog)
+        throw std::runtime_error("no window titled \"" + title + "\"");
+    if (!WaitUntil([&] { return x.hasFocus(*dialog); }))
+        throw std::runtime_error("\"" + title + "\" never got the keyboard focus");
+    return *dialog;
+}
+
+bool KestrimoTest::BoardAll(const QImage& tile) {
+    const QImage shot = x.grab(board());
+    for (int i = 0; i < 100; ++i)
+        if (shot.copy(i / 10 * 20, i % 10 * 20, 20, 20) != tile)
+            return false;
+    return true;
+}
+
 } // namespace e2e

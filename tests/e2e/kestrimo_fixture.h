@@ -150,6 +150,10 @@ protected:
     std::vector<QRect> MenuRows(WindowId menu, std::size_t expected);
     // The text of a message box, as a triple click on it selects it.
     std::string MessageText(WindowId box, const std::string& expected);
+    // A dialog of the program with this title, once it holds the keyboard.
+    WindowId Dialog(const std::string& title);
+    // Whether the board shows this tile on all 100 cells.
+    bool BoardAll(const QImage& tile);
 
 private:
     void Stop();

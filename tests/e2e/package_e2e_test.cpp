@@ -170,13 +170,6 @@ protected:
         return WaitForMenu();
     }
 
-    bool BoardAll(const QImage& tile) {
-        const QImage shot = x.grab(board());
-        for (int i = 0; i < 100; ++i)
-            if (shot.copy(i / 10 * 20, i % 10 * 20, 20, 20) != tile)
-                return false;
-        return true;
-    }
     // Each item of the Skins menu, one for each skin folder in the menu's order, covers the
     // board with that skin's tile; the Default skin comes back last. Returns how many games the
     // switches started.
@@ -194,15 +187,6 @@ protected:
                 << "its item did not cover the board with " << skin << "/Cases.bmp";
         }
         return static_cast<int>(order.size());
-    }
-
-    WindowId Dialog(const std::string& title) {
-        const auto dialog = x.waitForWindow(app().pid(), title);
-        if (!dialog)
-            throw std::runtime_error("no window titled \"" + title + "\"");
-        if (!WaitUntil([&] { return x.hasFocus(*dialog); }))
-            throw std::runtime_error("\"" + title + "\" never got the keyboard focus");
-        return *dialog;
     }
 
 private:

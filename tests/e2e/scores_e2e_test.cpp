@@ -38,15 +38,6 @@ protected:
     void WriteScores(const std::string& bytes) const {
         std::ofstream(ScoreFile(), std::ios::binary) << bytes;
     }
-    // A dialog of the program with this title, holding the keyboard.
-    WindowId Dialog(const std::string& title) {
-        const auto dialog = x.waitForWindow(app().pid(), title);
-        if (!dialog)
-            throw std::runtime_error("no window titled \"" + title + "\"");
-        if (!WaitUntil([&] { return x.hasFocus(*dialog); }))
-            throw std::runtime_error("\"" + title + "\" never got the keyboard focus");
-        return *dialog;
-    }
     void Closes(WindowId dialog, const std::string& how) {
         EXPECT_TRUE(WaitUntil([&] { return !x.viewable(dialog); })) << how << " left it open";
     }

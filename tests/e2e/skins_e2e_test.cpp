@@ -56,13 +56,6 @@ protected:
         return tile;
     }
     QImage CellPicture(Cell c) { return x.grab(QRect(CellPoint(c, {0, 0}), QSize(20, 20))); }
-    bool BoardAll(const QImage& tile) {
-        const QImage shot = x.grab(board());
-        for (int i = 0; i < 100; ++i)
-            if (shot.copy(i / 10 * 20, i % 10 * 20, 20, 20) != tile)
-                return false;
-        return true;
-    }
     bool CellShows(Cell c, const QImage& tile) { return CellPicture(c) == tile; }
 
     std::vector<std::string> m_listed;

@@ -92,7 +92,7 @@ public:
         Choose(MenuRows(OpenMainMenu(), kMainMenuItems), static_cast<int>(item));
     }
     // A window of the program with this title, once it is viewable.
-    WindowId Dialog(const std::string& title) {
+    WindowId ViewableWindow(const std::string& title) {
         const auto dialog = x.waitForWindow(app().pid(), title);
         if (!dialog)
             throw std::runtime_error("no window titled \"" + title + "\"");
@@ -222,7 +222,7 @@ std::vector<ModalStep> ModalSteps() {
     const auto bombes = [](const char* reply) {
         return [reply](TrayTest& t) {
             input::Key("ctrl+b");
-            t.Dialog("Personalisation");
+            t.ViewableWindow("Personalisation");
             input::Type(reply);
             input::Key("Return");
         };
@@ -255,7 +255,7 @@ TEST_F(TrayTest, TheIconAndItsMenuAnswerWhileADialogIsOpen) {
         ASSERT_TRUE(WaitUntil([&] { return x.hasFocus(main()); }));
         const int pid = app().pid();
         step.open(*this);
-        const WindowId dialog = Dialog(step.title);
+        const WindowId dialog = ViewableWindow(step.title);
 
         Choose(PopUp(), kCacher);
         EXPECT_TRUE(WaitUntil([&] { return !x.viewable(main()); })) << "Cacher did not run";
@@ -285,7 +285,7 @@ TEST_F(TrayTest, DialogsHaveACloseBoxOnlyAFixedSizeAndRoomForTheirTitle) {
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(WaitUntil([&] { return x.hasFocus(main()); }));
         step.open(*this);
-        const WindowId dialog = Dialog(step.title);
+        const WindowId dialog = ViewableWindow(step.title);
 
         // What the program asks for: a close box, no minimise or maximise, as button or as
         // function. openbox offers minimise (and full screen) for every dialog whatever the
@@ -331,7 +331,7 @@ TEST_F(TrayTest, AProposOpensTheAboutBoxWhileTheWindowIsHidden) {
     ASSERT_TRUE(WaitUntil([&] { return !x.viewable(main()); })) << "Cacher";
 
     Choose(PopUp(), kAPropos);
-    const WindowId about = Dialog("A propos");
+    const WindowId about = ViewableWindow("A propos");
     ASSERT_TRUE(WaitUntil([&] { return x.hasFocus(about); })) << "the About box has no focus";
     input::Key("Return");
     EXPECT_TRUE(WaitUntil([&] { return !x.viewable(about); })) << "OK left it open";
@@ -345,7 +345,7 @@ TEST_F(TrayTest, MinimiserDuringADialogAndALeftPressBringBothBack) {
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(WaitUntil([&] { return x.hasFocus(main()); }));
     input::Key("ctrl+b");
-    const WindowId prompt = Dialog("Personalisation");
+    const WindowId prompt = ViewableWindow("Personalisation");
 
     Choose(PopUp(), kMinimiser);
     ASSERT_TRUE(WaitUntil([&] { return x.wmState(main()) == kIconicState; })) << "Minimiser";
@@ -398,7 +398,7 @@ TEST_F(TrayTest, TerminationSignalsEndTheProgramThroughItsShutdown) {
         if (inDialog) {
             ASSERT_TRUE(WaitUntil([&] { return x.hasFocus(main()); }));
             ChooseFromMainMenu(kMainMenuMontrerScores);
-            Dialog(kHallOfFame);
+            ViewableWindow(kHallOfFame);
         }
 
         ASSERT_EQ(::kill(pid, signal), 0);
