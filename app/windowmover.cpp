@@ -26,6 +26,22 @@ WindowMover::WindowMover(QWidget* window, const QAction* magnet)
     connect(&m_buttonWatch, &QTimer::timeout, this, &WindowMover::watchButton);
 }
 
+// The window manager's frame, none where it gives no extents; Qt's own idea where there is no
+// window manager to ask (offscreen).
+QMargins WindowMover::frame() const {
+    QWindow* window = m_window->windowHandle();
+    if (framework::IsX11())
+        return framework::FrameExtents(window).value_or(QMargins());
+    return window ? window->frameMargins() : QMargins();
+}
+
+// Qt places a window by its outer corner from the frame it last heard of, which metacity and
+// mutter leave in place when they take the frame away; so the window itself is placed.
+void WindowMover::moveOuterTo(QPoint topLeft, std::optional<QMargins> knownFrame) {
+    const QMargins f = knownFrame.value_or(frame());
+    m_window->setGeometry(QRect(topLeft + QPoint(f.left(), f.top()), m_window->size()));
+}
+
 QRect WindowMover::outer() const {
     return framework::OuterGeometry(m_window->windowHandle()).value_or(m_window->frameGeometry());
 }
@@ -59,7 +75,7 @@ bool WindowMover::filter(QEvent* event) {
                  (pointer - m_pressedAt).manhattanLength() >= kMoveThreshold)
             beginMove(pointer);
         else if (m_state == State::ManualMove)
-            m_window->move(pointer - m_pressInFrame);
+            moveOuterTo(pointer - m_pressInFrame);
         return true;
     }
     case QEvent::MouseButtonRelease:
@@ -95,7 +111,7 @@ void WindowMover::beginMove(QPoint pointer) {
     m_buttonWatch.stop(); // the grab brings the release, after every motion before it
     if (m_surface)
         m_surface->grabMouse();
-    m_window->move(pointer - m_pressInFrame);
+    moveOuterTo(pointer - m_pressInFrame);
 }
 
 // The window manager's move takes the pointer, so the release goes to it, not to us; and a
@@ -169,8 +185,7 @@ bool WindowMover::followEvent(QEvent* event) {
     case QEvent::MouseMove:
         if (!m_followStart)
             m_followStart = outer().topLeft();
-        m_window->move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() -
-                       m_pressInFrame);
+        moveOuterTo(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - m_pressInFrame);
         return true;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -187,7 +202,7 @@ bool WindowMover::followEvent(QEvent* event) {
             return false;
         endFollowing();
         if (m_followStart)
-            m_window->move(*m_followStart);
+            moveOuterTo(*m_followStart);
         return true;
     default:
         return false;
@@ -261,7 +276,7 @@ void WindowMover::waitForWithdrawal(unsigned generation) {
 
 void WindowMover::remap() {
     applyFlags(m_titled);
-    m_window->move(m_corner);
+    moveOuterTo(m_corner, m_titled ? m_titledFrame : QMargins());
     m_window->show();
     m_settledChecks = 0;
     m_nextRequest.setRemainingTime(100);
@@ -279,9 +294,7 @@ void WindowMover::fitFrame(unsigned generation) {
     const auto again = [this, generation](int ms) {
         QTimer::singleShot(ms, this, [this, generation] { fitFrame(generation); });
     };
-    // Qt's own idea of the frame where the window manager says nothing (offscreen).
-    const QMargins frame = framework::FrameExtents(window).value_or(
-        window && m_titled ? window->frameMargins() : QMargins());
+    const QMargins frame = this->frame();
     if (!late && (!framework::IsManaged(window) || (frame.top() > 0) != m_titled)) {
         again(20);
         return;
@@ -311,7 +324,7 @@ void WindowMover::fitFrame(unsigned generation) {
     if (m_nextRequest.hasExpired()) {
         if (m_window->size() != client)
             m_window->setFixedSize(client);
-        m_window->move(m_corner);
+        moveOuterTo(m_corner, frame);
         m_nextRequest.setRemainingTime(100);
     }
     again(20);

@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QTimer>
 
+#include <optional>
+
 class QAction;
 class QEvent;
 class QMouseEvent;
@@ -51,6 +53,8 @@ private:
     };
 
     QRect outer() const;
+    QMargins frame() const;
+    void moveOuterTo(QPoint topLeft, std::optional<QMargins> knownFrame = std::nullopt);
     void beginMove(QPoint pointer);
     void watchButton();
     void dragEnded();

@@ -48,6 +48,26 @@ std::optional<long> WmState(Display* display, ::Window id) {
     return state;
 }
 
+// Whether the window manager lists the window among those it manages (_NET_CLIENT_LIST);
+// none where no window manager keeps the list.
+std::optional<bool> ClientListed(Display* display, ::Window id) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::optional<bool> listed;
+    if (XGetWindowProperty(display, DefaultRootWindow(display),
+                           XInternAtom(display, "_NET_CLIENT_LIST", False), 0, 65536, False,
+                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data && format == 32) {
+        const auto* windows = reinterpret_cast<::Window*>(data);
+        listed = std::find(windows, windows + count, id) != windows + count;
+    }
+    if (data)
+        XFree(data);
+    return listed;
+}
+
 // A window manager runs: its check window is on the root window and names itself.
 bool HasWindowManager(Display* display) {
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
@@ -88,10 +108,26 @@ std::optional<QRect> OuterGeometry(QWindow* window) {
     const auto id = XId(window);
     if (!display || !id)
         return std::nullopt;
-    // Up the parents to the root's child: the frame, or the window itself.
+    const qreal ratio = window->devicePixelRatio();
+    const auto logical = [ratio](int x, int y, unsigned int width, unsigned int height) {
+        return QRectF(x / ratio, y / ratio, width / ratio, height / ratio).toRect();
+    };
+    ::Window root = None, child = None;
+    int x = 0, y = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    // The window and the frame the window manager says it drew (metacity's and mutter's frame
+    // windows also hold borders that only catch the pointer for resizing, and show nothing).
+    if (const auto extents = FrameExtents(window)) {
+        if (!XGetGeometry(display, *id, &root, &x, &y, &width, &height, &border, &depth) ||
+            !XTranslateCoordinates(display, *id, root, 0, 0, &x, &y, &child))
+            return std::nullopt;
+        return logical(x, y, width, height) +
+               QMargins(extents->left(), extents->top(), extents->right(), extents->bottom());
+    }
+    // Else the root's child above it: the frame, or the window itself.
     ::Window w = *id;
     for (;;) {
-        ::Window root = None, parent = None, *children = nullptr;
+        ::Window parent = None, *children = nullptr;
         unsigned int count = 0;
         if (!XQueryTree(display, w, &root, &parent, &children, &count))
             return std::nullopt;
@@ -101,17 +137,9 @@ std::optional<QRect> OuterGeometry(QWindow* window) {
             break;
         w = parent;
     }
-    ::Window root = None;
-    int x = 0, y = 0;
-    unsigned int width = 0, height = 0, border = 0, depth = 0;
     if (!XGetGeometry(display, w, &root, &x, &y, &width, &height, &border, &depth))
         return std::nullopt;
-    const int side = static_cast<int>(border) * 2;
-    // In Qt's coordinates, which a scale factor makes larger than the screen's pixels.
-    const qreal ratio = window->devicePixelRatio();
-    return QRectF(x / ratio, y / ratio, (static_cast<int>(width) + side) / ratio,
-                  (static_cast<int>(height) + side) / ratio)
-        .toRect();
+    return logical(x, y, width + border * 2, height + border * 2);
 }
 
 std::optional<QMargins> FrameExtents(QWindow* window) {
@@ -119,6 +147,16 @@ std::optional<QMargins> FrameExtents(QWindow* window) {
     const auto id = XId(window);
     if (!display || !id)
         return std::nullopt;
+    // A window the window manager has not put in a frame has none, whatever the property
+    // still says: metacity and mutter leave it as it was when they take a frame away.
+    ::Window root = None, parent = None, *children = nullptr;
+    unsigned int childCount = 0;
+    if (!XQueryTree(display, *id, &root, &parent, &children, &childCount))
+        return std::nullopt;
+    if (children)
+        XFree(children);
+    if (parent == root && IsManaged(window))
+        return QMargins();
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
@@ -137,13 +175,15 @@ std::optional<QMargins> FrameExtents(QWindow* window) {
     return extents;
 }
 
+// metacity and mutter leave WM_STATE at Normal when they let a window go; their client list
+// tells.
 bool IsManaged(QWindow* window) {
     Display* display = X11Display();
     const auto id = XId(window);
     if (!display || !id)
         return true;
     const auto state = WmState(display, *id);
-    return state && *state != WithdrawnState;
+    return state && *state != WithdrawnState && ClientListed(display, *id).value_or(true);
 }
 
 bool IsWithdrawn(QWindow* window) {
@@ -152,7 +192,7 @@ bool IsWithdrawn(QWindow* window) {
     if (!display || !id)
         return true;
     const auto state = WmState(display, *id);
-    return !state || *state == WithdrawnState;
+    return !state || *state == WithdrawnState || !ClientListed(display, *id).value_or(false);
 }
 
 void KeepAbove(QWindow* window) {

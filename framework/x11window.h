@@ -20,15 +20,16 @@ bool IsX11();
 // state at Iconic, so the next map would come up minimised. Resets it to Normal (X11 only).
 void ResetInitialStateToNormal(QWindow* window);
 
-// The rectangle the user sees: the window manager's frame around the window, or the window
-// itself where it has none. Qt's own idea of it lags behind the window manager's moves.
+// The rectangle the user sees: the window and the frame extents the window manager reports
+// (or its frame window, where it reports none). Qt's own idea of it lags behind the window
+// manager's moves.
 std::optional<QRect> OuterGeometry(QWindow* window);
 
 // The frame extents the window manager has set (_NET_FRAME_EXTENTS); none before it has.
 std::optional<QMargins> FrameExtents(QWindow* window);
 
-// WM_STATE: the window manager has taken the window on (Normal or Iconic), or has let it go
-// again after an unmap (the property removed or Withdrawn). Without X11, managed and withdrawn
+// The window manager has taken the window on (WM_STATE Normal or Iconic, and in its client
+// list), or has let it go again after an unmap. Without X11, managed and withdrawn
 // both hold at once: there is nothing to wait for.
 bool IsManaged(QWindow* window);
 bool IsWithdrawn(QWindow* window);

@@ -179,6 +179,13 @@ WindowId XSession::topLevel(WindowId w) {
 }
 
 QRect XSession::outerGeometry(WindowId w) {
+    // The frame the window manager says it drew: metacity's and mutter's frame windows also
+    // hold borders that only catch the pointer for resizing, and show nothing.
+    if (const auto extents = frameExtents(w); extents && hasFrameWindow(w)) {
+        const auto& [left, right, top, bottom] = *extents;
+        return geometry(w).adjusted(static_cast<int>(-left), static_cast<int>(-top),
+                                    static_cast<int>(right), static_cast<int>(bottom));
+    }
     const WindowId top = topLevel(w);
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(m_display, top, &attributes))
@@ -188,9 +195,21 @@ QRect XSession::outerGeometry(WindowId w) {
             attributes.height + 2 * border};
 }
 
+bool XSession::hasFrameWindow(WindowId w) {
+    return topLevel(w) != w;
+}
+
 std::vector<std::string> XSession::netWmState(WindowId w) {
+    return atomNames(w, "_NET_WM_STATE");
+}
+
+std::vector<std::string> XSession::allowedActions(WindowId w) {
+    return atomNames(w, "_NET_WM_ALLOWED_ACTIONS");
+}
+
+std::vector<std::string> XSession::atomNames(WindowId w, const char* property) {
     std::vector<std::string> names;
-    if (const auto atoms = cardinals(w, "_NET_WM_STATE", XA_ATOM))
+    if (const auto atoms = cardinals(w, property, XA_ATOM))
         for (unsigned long a : *atoms) {
             char* name = XGetAtomName(m_display, a);
             names.emplace_back(name ? name : "?");

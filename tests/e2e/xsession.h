@@ -52,11 +52,17 @@ public:
 
     // Position and size of the window itself in root coordinates.
     QRect geometry(WindowId w);
-    // What the user sees: the top-level ancestor (the window manager's frame, if any),
-    // border included, in root coordinates.
+    // What the user sees, in root coordinates: the window and the frame extents the window
+    // manager gives its frame window (_NET_FRAME_EXTENTS), or else the top-level ancestor
+    // (the window manager's frame, if any), border included.
     QRect outerGeometry(WindowId w);
+    // The window manager has put the window in a frame window of its own (metacity and mutter
+    // put an undecorated window in none, and leave its _NET_FRAME_EXTENTS as they were).
+    bool hasFrameWindow(WindowId w);
 
     std::vector<std::string> netWmState(WindowId w);
+    // What the window manager lets the user do with the window (_NET_WM_ALLOWED_ACTIONS).
+    std::vector<std::string> allowedActions(WindowId w);
     std::optional<std::array<long, 4>> frameExtents(WindowId w); // left, right, top, bottom
     std::optional<MotifHints> motifHints(WindowId w);
 
@@ -82,6 +88,7 @@ public:
 
 private:
     std::vector<WindowId> children(WindowId w);
+    std::vector<std::string> atomNames(WindowId w, const char* property);
     unsigned long atom(const char* name);
     std::optional<std::vector<unsigned long>> cardinals(WindowId w, const char* property,
                                                         unsigned long type);
