@@ -354,7 +354,7 @@ void TForm1::SonClick() {
 }
 
 void TForm1::MiniClick() {
-    showMinimized();
+    m_mover->minimise();
 }
 
 void TForm1::AffClick() {

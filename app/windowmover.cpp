@@ -329,3 +329,28 @@ void WindowMover::fitFrame(unsigned generation) {
     }
     again(20);
 }
+
+void WindowMover::minimise() {
+    QWindow* window = m_window->windowHandle();
+    if (!m_titled || !window) {
+        m_window->showMinimized();
+        return;
+    }
+    // Offered for this one request: the window manager reads the hint before the request,
+    // and a window that is already minimised keeps that state when it is taken back.
+    framework::SetMinimiseAllowed(window, true);
+    m_window->showMinimized();
+    m_minimiseDeadline.setRemainingTime(2000);
+    takeBackMinimise();
+}
+
+void WindowMover::takeBackMinimise() {
+    QWindow* window = m_window->windowHandle();
+    if (!window)
+        return;
+    if (!framework::IsIconic(window) && !m_minimiseDeadline.hasExpired()) {
+        QTimer::singleShot(20, this, &WindowMover::takeBackMinimise);
+        return;
+    }
+    framework::SetMinimiseAllowed(window, false);
+}

@@ -43,6 +43,9 @@ public:
     // stays; the outer size becomes kTitledSize or kFramelessSize.
     void setTitleBar(bool titled);
 
+    // Minimises the window, which has no minimise button while it shows its title bar.
+    void minimise();
+
 private:
     enum class State {
         Idle,
@@ -68,6 +71,7 @@ private:
     void waitForWithdrawal(unsigned generation);
     void remap();
     void fitFrame(unsigned generation);
+    void takeBackMinimise();
 
     QWidget* m_window;
     const QAction* m_magnet;
@@ -87,4 +91,5 @@ private:
     QDeadlineTimer m_titleDeadline; // the window manager has this long to settle
     QDeadlineTimer m_nextRequest;   // asks again for the size and place after this
     int m_settledChecks = 0;
+    QDeadlineTimer m_minimiseDeadline; // the minimise button's hint is taken back by then
 };

@@ -195,6 +195,40 @@ bool IsWithdrawn(QWindow* window) {
     return !state || *state == WithdrawnState || !ClientListed(display, *id).value_or(false);
 }
 
+bool IsIconic(QWindow* window) {
+    Display* display = X11Display();
+    const auto id = XId(window);
+    return display && id && WmState(display, *id) == IconicState;
+}
+
+void SetMinimiseAllowed(QWindow* window, bool allowed) {
+    Display* display = X11Display();
+    const auto id = XId(window);
+    if (!display || !id)
+        return;
+    // flags, functions, decorations, input mode, status; functions count where flags has 1.
+    constexpr long kFunctionsGiven = 1, kMinimise = 8;
+    const Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, *id, motif, 0, 5, False, motif, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 32 && count == 5) {
+        long hints[5];
+        std::copy_n(reinterpret_cast<long*>(data), 5, hints);
+        if (hints[0] & kFunctionsGiven) {
+            hints[1] = allowed ? hints[1] | kMinimise : hints[1] & ~kMinimise;
+            XChangeProperty(display, *id, motif, motif, 32, PropModeReplace,
+                            reinterpret_cast<unsigned char*>(hints), 5);
+            XFlush(display);
+        }
+    }
+    if (data)
+        XFree(data);
+}
+
 void KeepAbove(QWindow* window) {
     Display* display = X11Display();
     const auto id = XId(window);

@@ -33,6 +33,12 @@ std::optional<QMargins> FrameExtents(QWindow* window);
 // both hold at once: there is nothing to wait for.
 bool IsManaged(QWindow* window);
 bool IsWithdrawn(QWindow* window);
+// WM_STATE Iconic: the window manager has minimised the window.
+bool IsIconic(QWindow* window);
+
+// Lets the window manager minimise a window whose Motif hints offer no minimise button, or
+// takes that back. mutter refuses to minimise such a window, even when the program asks.
+void SetMinimiseAllowed(QWindow* window, bool allowed);
 
 // Asks the window manager to keep the mapped window above the others (_NET_WM_STATE_ABOVE).
 void KeepAbove(QWindow* window);

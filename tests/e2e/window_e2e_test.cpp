@@ -196,22 +196,33 @@ TEST_F(WindowTest, TheTitledWindowKeepsItsSizeAndCannotBeMaximised) {
 }
 
 TEST_F(WindowTest, F2Minimises) {
-    Start();
-    ASSERT_FALSE(HasFatalFailure());
-    const WindowId main = MainWindow();
-    ASSERT_EQ(x.wmState(main), kNormalState);
+    // With the title bar the window has no minimise button, and mutter refuses to minimise
+    // a window without one unless the program offers it.
+    for (const bool titled : {false, true}) {
+        Start();
+        ASSERT_FALSE(HasFatalFailure());
+        const WindowId main = MainWindow();
+        ASSERT_EQ(x.wmState(main), kNormalState);
+        const std::string when = titled ? "with the title bar" : "without the title bar";
+        if (titled) {
+            input::Key("F3");
+            ASSERT_TRUE(WaitUntil([&] {
+                return x.outerGeometry(main).size() == QSize(249, 337) && x.hasFocus(main);
+            })) << "no title bar after F3";
+        }
 
-    input::Key("F2");
-    // Unmapped, or, where a compositing manager keeps the window mapped (mutter), hidden:
-    // it draws nothing of it.
-    const auto hidden = [&] {
-        const auto state = x.netWmState(main);
-        return !x.viewable(main) ||
-               std::find(state.begin(), state.end(), "_NET_WM_STATE_HIDDEN") != state.end();
-    };
-    EXPECT_TRUE(WaitUntil([&] { return x.wmState(main) == kIconicState && hidden(); }));
-    EXPECT_EQ(x.wmState(main), kIconicState) << "after F2";
-    EXPECT_TRUE(hidden()) << "still shown after F2";
+        input::Key("F2");
+        // Unmapped, or, where a compositing manager keeps the window mapped (mutter), hidden:
+        // it draws nothing of it.
+        const auto hidden = [&] {
+            const auto state = x.netWmState(main);
+            return !x.viewable(main) ||
+                   std::find(state.begin(), state.end(), "_NET_WM_STATE_HIDDEN") != state.end();
+        };
+        EXPECT_TRUE(WaitUntil([&] { return x.wmState(main) == kIconicState && hidden(); }));
+        EXPECT_EQ(x.wmState(main), kIconicState) << "after F2 " << when;
+        EXPECT_TRUE(hidden()) << "still shown after F2 " << when;
+    }
 }
 
 // Places in the area under the menu bar; the board lies at (21, 73) of it.
