@@ -4,6 +4,8 @@
 #include "scores/tscore.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -38,12 +40,24 @@ int main(int argc, char* argv[]) {
                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&translator);
 
-    TForm1 form;
+    // An installed copy's folder is shared and read-only to players: its launcher gives each
+    // player a program folder of their own (skin folders, the score file). Read once, and kept
+    // from the program's children.
+    Environment environment;
+    if (const QString own = QFile::decodeName(qgetenv("KESTRIMO_PROGRAM_DIR")); !own.isEmpty()) {
+        QString dir = QDir(own).absolutePath();
+        if (!dir.endsWith(u'/'))
+            dir += u'/';
+        environment.programDir = [dir] { return dir; };
+    }
+    qunsetenv("KESTRIMO_PROGRAM_DIR");
+
+    TForm1 form(environment);
     // The About box and the Hall of Fame show nothing until they are opened: made then, they
     // cost the start-up nothing.
-    form.MakeDialogs = [&form] {
+    form.MakeDialogs = [&form, programDir = environment.programDir] {
         form.AboutBox = new about::TAboutBox(&form);
-        form.Score = new scores::TScore(skins::ProgramDir, &form);
+        form.Score = new scores::TScore(programDir, &form);
     };
     form.show();
     return QApplication::exec();

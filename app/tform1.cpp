@@ -42,6 +42,11 @@ QIcon ProgramIcon() {
     return QIcon(QStringLiteral(":/kestrimo/icons/kestrimo.bmp"));
 }
 
+// A skin item's caption, without the shortcut text after its tab.
+QString Caption(const QAction* item) {
+    return item->text().section(u'\t', 0, 0);
+}
+
 skins::SoundOutput* SoundFor(const Environment& env,
                              std::unique_ptr<skins::SoundOutput>& systemSound) {
     if (env.sound)
@@ -69,8 +74,11 @@ TForm1::TForm1(Environment environment)
     m_game.WinEntry = [this] {
         needDialogs();
         if (Score)
-            scores::WinEntry(this, m_scoreFile, *Score, Label1->text(),
-                             QString::fromStdString(m_game.MineCountText), m_env.scores);
+            scores::WinEntry(
+                this, m_scoreFile, *Score,
+                {.clockText = [this] { return Label1->text(); },
+                 .mineCountText = [this] { return QString::fromStdString(m_game.MineCountText); }},
+                m_env.scores);
     };
 
     createControls();
@@ -258,19 +266,15 @@ void TForm1::AddSkins() {
         framework::Guard([&] {
             skins::CheckComponentName(entry.name, componentNames());
             m_skinItemNames << entry.name;
-            QAction* item =
-                Peaux->addAction(u'#' + QString(key) + QStringLiteral("  ") + entry.name);
+            // The menu shows the shortcut's text after a tab; the window's key handling matches
+            // the presses (eventFilter).
+            const skins::SkinShortcut shortcut(key);
+            QString text = u'#' + QString(key) + QStringLiteral("  ") + entry.name;
+            if (!shortcut.text().isEmpty())
+                text += u'\t' + shortcut.text();
+            QAction* item = Peaux->addAction(text);
             item->setObjectName(entry.name);
-            // Qt fires nothing for an ambiguous shortcut, so only the first item with a key
-            // may own it.
-            const QKeySequence shortcut = skins::SkinShortcut(key);
-            const QList<QAction*> owned = actions();
-            const bool taken = std::any_of(owned.begin(), owned.end(),
-                                           [&](QAction* a) { return a->shortcut() == shortcut; });
-            if (!shortcut.isEmpty() && !taken) {
-                item->setShortcut(shortcut);
-                addAction(item);
-            }
+            m_skinShortcuts.emplace_back(item, shortcut);
             connect(item, &QAction::triggered, this,
                     [this, item] { framework::Guard([this, item] { SkinsClick(item); }); });
             key = skins::NextKeyCharacter(key);
@@ -280,7 +284,7 @@ void TForm1::AddSkins() {
 
 void TForm1::SkinsClick(QAction* sender) {
     m_skin.FreeSkin();
-    const QString caption = sender->text();
+    const QString caption = Caption(sender);
     m_skin.SkinDir = m_env.programDir() + caption.mid(4) + '/';
     Peaux->setTitle(QStringLiteral("Skin : ") + caption);
     m_skin.LoadSkin();
@@ -451,6 +455,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             (QApplication::focusWidget() == Jeu2 ? Jeu2 : Jeu)->click();
             return true;
         }
+        // Where two skin items share a key, the first in the menu answers.
+        for (const auto& [item, shortcut] : m_skinShortcuts)
+            if (shortcut.matches(*key)) {
+                item->trigger();
+                return true;
+            }
         return false;
     }
     case QEvent::MouseButtonDblClick:

@@ -3,6 +3,7 @@
 #include "game/game.h"
 #include "scores/scorefile.h"
 #include "scores/winentry.h"
+#include "skins/discovery.h"
 #include "skins/skinset.h"
 
 #include "windowmover.h"
@@ -14,6 +15,8 @@
 
 #include <chrono>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class BevelPanel;
 class BoardView;
@@ -149,6 +152,7 @@ private:
     game::Game m_game;
     scores::ScoreFile m_scoreFile;
     QStringList m_skinItemNames;
+    std::vector<std::pair<QAction*, skins::SkinShortcut>> m_skinShortcuts; // in menu order
     QFont m_fontDialogFont;         // FD starts from its own last choice, not from the clock's font
     WindowMover* m_mover = nullptr; // dragging, the magnet and the title bar
 };

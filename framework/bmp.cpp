@@ -1,6 +1,7 @@
 #include "bmp.h"
 
 #include "error.h"
+#include "files.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 
 // Qt's BMP reader decodes every common variant, but it accepts a file whose pixel data is cut
 // short and leaves the missing rows uninitialised. So the file is first checked here: its
@@ -200,14 +203,17 @@ QImage DecodeBitmap(QByteArray bytes) {
     return Decode(bytes);
 }
 
-QImage LoadBitmap(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error("Impossible d'ouvrir le fichier " + path.toStdString());
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+QImage LoadBitmap(const QString& path, const QString& shownPath) {
+    const int fd = OpenRegularFile(QFile::encodeName(path).toStdString(), O_RDONLY);
+    if (fd < 0)
+        throw Error("Impossible d'ouvrir le fichier " +
+                    (shownPath.isNull() ? path : shownPath).toStdString());
+    std::string bytes;
+    const int error = ReadToEnd(fd, bytes);
+    ::close(fd);
+    if (error != 0)
         ReadError();
-    return DecodeBitmap(std::move(bytes));
+    return DecodeBitmap(QByteArray::fromStdString(bytes));
 }
 
 } // namespace framework

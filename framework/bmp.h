@@ -6,11 +6,13 @@
 namespace framework {
 
 // Reads a whole Windows bitmap file, as the skin loader does. Throws Error with
-//   "Impossible d'ouvrir le fichier <path>"  when the file cannot be opened,
+//   "Impossible d'ouvrir le fichier <path>"  when the file cannot be opened, or is no regular
+//                                            file (OpenRegularFile); shownPath, when given,
+//                                            stands for the path in the message,
 //   "Erreur de lecture du flux"              when it ends before its header or pixels are complete,
 //   "Image bitmap incorrecte"                when it is not a bitmap, or its header is refused.
 // A file of zero length is no error: it gives a null (empty) image.
-QImage LoadBitmap(const QString& path);
+QImage LoadBitmap(const QString& path, const QString& shownPath = {});
 
 // The same for the bytes of a file already read: every error but the first.
 QImage DecodeBitmap(QByteArray bytes);

@@ -1,6 +1,7 @@
 #include "textfile.h"
 
 #include "framework/error.h"
+#include "framework/files.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -25,6 +26,7 @@ std::string IoErrorText(int error) {
     case EPERM:
     case EROFS:
     case EISDIR: // Windows refuses a folder opened as a file the same way
+    case ENXIO:  // a FIFO, a device or a socket: no file to keep scores in
     case ETXTBSY:
         return "Accès au fichier refusé";
     case ENOSPC:
@@ -51,9 +53,7 @@ void TextFile::Append() {
 void TextFile::Open(int flags) {
     if (m_fd >= 0)
         Close();
-    do
-        m_fd = ::open(m_path.c_str(), flags | O_CLOEXEC, 0666);
-    while (m_fd < 0 && errno == EINTR);
+    m_fd = framework::OpenRegularFile(m_path, flags);
     if (m_fd < 0)
         Fail(errno);
 }
@@ -87,48 +87,22 @@ void TextFile::Fail(int error) {
 }
 
 bool TextFile::EndsInsideALine(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = framework::OpenRegularFile(path, O_RDONLY);
     if (fd < 0)
         return false;
     bool inside = false;
     struct stat info;
     char last = 0;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
-        ::pread(fd, &last, 1, info.st_size - 1) == 1)
+    if (::fstat(fd, &info) == 0 && info.st_size > 0 && ::pread(fd, &last, 1, info.st_size - 1) == 1)
         inside = last != '\r' && last != '\n';
     ::close(fd);
     return inside;
 }
 
 std::string ReadWholeFile(const std::string& path) {
-    // Without O_NONBLOCK a FIFO of that name would hold the open until a writer came.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        throw framework::Error("Impossible d'ouvrir le fichier " + path);
-    // Only a regular file has an end: a device such as /dev/zero would be read for ever.
-    struct stat info;
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     std::string bytes;
-    size_t used = 0;
-    if (ok)
-        bytes.resize(static_cast<size_t>(info.st_size) + 1);
-    // Read to the end whatever the size said, as the file may have grown meanwhile.
-    while (ok) {
-        if (used == bytes.size())
-            bytes.resize(bytes.size() * 2);
-        const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            ok = got == 0;
-            break;
-        }
-        used += static_cast<size_t>(got);
-    }
-    ::close(fd);
-    if (!ok)
+    if (framework::ReadRegularFile(path, bytes) != 0)
         throw framework::Error("Impossible d'ouvrir le fichier " + path);
-    bytes.resize(used);
     return bytes;
 }
 

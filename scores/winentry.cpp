@@ -4,9 +4,10 @@
 #include "scorefile.h"
 #include "tscore.h"
 
+#include "framework/shortdate.h"
+
 #include <QInputDialog>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -43,12 +44,13 @@ bool ConfirmClear(QWidget* parent) {
     return warning.exec() == QMessageBox::Yes;
 }
 
-void WinEntry(QWidget* parent, ScoreFile& file, TScore& hallOfFame, const QString& clockText,
-              const QString& mineCountText, const ScoreEnvironment& environment) {
+void WinEntry(QWidget* parent, ScoreFile& file, TScore& hallOfFame, const WinFacts& facts,
+              const ScoreEnvironment& environment) {
     const QString name = environment.askName(parent);
-    // The date of the moment the name was given, not of the win.
-    const QString date = QLocale::system().toString(environment.today(), QLocale::ShortFormat);
-    file.AppendLine(ScoreLine(name, date, clockText, mineCountText));
+    // The date, the clock and the count of the moment the name was given, not of the win.
+    const QString date = framework::ShortDate(environment.today());
+    const QString clockText = facts.clockText();
+    file.AppendLine(ScoreLine(name, date, clockText, facts.mineCountText()));
     hallOfFame.exec();
 }
 

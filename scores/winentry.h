@@ -22,15 +22,21 @@ bool ConfirmClear(QWidget* parent);
 struct ScoreEnvironment {
     std::function<QString(QWidget* parent)> askName = AskName;
     std::function<bool(QWidget* parent)> confirmClear = ConfirmClear;
-    std::function<QDate()> today =
-        QDate::currentDate; // local, formatted as the system's short date
+    std::function<QDate()> today = QDate::currentDate; // local; written as framework::ShortDate
 };
 
-// The rest of a win, after the board is revealed: asks the name, appends its line to the score
-// file and shows the Hall of Fame modally. When the append fails it raises, and the Hall of
-// Fame is not shown.
-void WinEntry(QWidget* parent, ScoreFile& file, TScore& hallOfFame, const QString& clockText,
-              const QString& mineCountText, const ScoreEnvironment& environment = {});
+// What the score line takes from the main window, read once the name prompt has closed: a
+// command run meanwhile (a new game from the tray) may have changed them.
+struct WinFacts {
+    std::function<QString()> clockText;
+    std::function<QString()> mineCountText;
+};
+
+// The rest of a win, after the board is revealed: asks the name, then takes the date, the clock
+// text and the mine count, appends the line to the score file and shows the Hall of Fame
+// modally. When the append fails it raises, and the Hall of Fame is not shown.
+void WinEntry(QWidget* parent, ScoreFile& file, TScore& hallOfFame, const WinFacts& facts,
+              const ScoreEnvironment& environment = {});
 
 // "Effacer Scores": after a "&Oui" to the warning, empties the score file (creating it when
 // missing). A file that may not be written raises and keeps its lines.

@@ -4,7 +4,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QStringDecoder>
+
+#include <optional>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -68,7 +72,44 @@ bool SameNameIgnoringCase(const QString& a, const QString& b) {
     return true;
 }
 
+bool Exists(const QString& path) {
+    struct stat st {};
+    return lstat(EncodeFileName(path).constData(), &st) == 0;
+}
+
+// folder (ending in "/") + the entry called name, or else the best entry of that name in any
+// case (FindSkinFile); a null text where there is neither.
+QString FindEntry(const QString& folder, const QString& name, bool wantFolder) {
+    if (Exists(folder + name))
+        return folder + name;
+    // Entries of the kind wanted first, then byte order.
+    const auto rank = [&](const FolderEntry& entry) {
+        return std::pair(entry.isFolder != wantFolder, EncodeFileName(entry.name));
+    };
+    std::optional<FolderEntry> best;
+    for (const FolderEntry& entry : ListFolder(folder))
+        if (SameNameIgnoringCase(entry.name, name) && (!best || rank(entry) < rank(*best)))
+            best = entry;
+    return best ? folder + best->name : QString();
+}
+
 } // namespace
+
+QString FindSkinFile(const QString& skinDir, const QString& name) {
+    const QString asked = skinDir + name;
+    if (name.isEmpty() || Exists(asked))
+        return asked;
+    // The skin folder's own name may differ in case too ("DEFAULT" for "Default").
+    QString dir = skinDir;
+    while (dir.size() > 1 && dir.endsWith(u'/'))
+        dir.chop(1);
+    const qsizetype slash = dir.lastIndexOf(u'/');
+    QString found;
+    if (slash >= 0 && slash + 1 < dir.size())
+        found = FindEntry(dir.left(slash + 1), dir.mid(slash + 1), true);
+    found = FindEntry(found.isNull() ? skinDir : found + u'/', name, false);
+    return found.isNull() ? asked : found;
+}
 
 QList<FolderEntry> ListFolder(const QString& path) {
     QList<FolderEntry> entries;
@@ -129,16 +170,36 @@ QChar NextKeyCharacter(QChar key) {
     return next == u':' ? QChar(u'A') : next;
 }
 
-QKeySequence SkinShortcut(QChar key) {
+SkinShortcut::SkinShortcut(QChar key, const std::function<bool(QChar)>& layoutHasPlainKey) {
     const char16_t c = key.unicode();
-    // "^" alone is the Ctrl prefix with no key after it.
-    if (c == u'^')
-        return {};
-    // Qt's code for the key of a printable ASCII character is that character, capitals for
-    // letters. A space, a control character or anything beyond ASCII names no key on a US layout.
-    if (c > u' ' && c <= u'~')
-        return QKeySequence(static_cast<int>(AsciiUpper(c)));
-    return {};
+    if (c >= u'1' && c <= u'9')
+        m_kind = Kind::Digit;
+    else if (IsAsciiLetter(key))
+        m_kind = Kind::Letter;
+    else if (c != u'^' && layoutHasPlainKey(key)) // "^" alone is the Ctrl prefix, no key
+        m_kind = Kind::Character;
+    if (m_kind != Kind::None) {
+        m_key = QChar(AsciiUpper(c));
+        m_text = QString(m_key);
+    }
+}
+
+bool SkinShortcut::matches(const QKeyEvent& event) const {
+    constexpr auto refused = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
+                             Qt::MetaModifier | Qt::GroupSwitchModifier | Qt::KeypadModifier;
+    if (event.modifiers() & refused)
+        return false;
+    switch (m_kind) {
+    case Kind::Digit:
+        return framework::MainBlockDigit(event) == m_key.digitValue();
+    case Kind::Letter:
+        return event.key() == Qt::Key_A + (m_key.unicode() - u'A');
+    case Kind::Character:
+        return !framework::MainBlockDigit(event) && event.text() == m_key;
+    case Kind::None:
+        break;
+    }
+    return false;
 }
 
 } // namespace skins

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "framework/keyboard.h"
+
 #include <QChar>
-#include <QKeySequence>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+
+class QKeyEvent;
 
 namespace skins {
 
@@ -16,6 +21,14 @@ struct FolderEntry {
 };
 QList<FolderEntry> ListFolder(const QString& path);
 
+// The path of a skin file: skinDir + name (skinDir ends in "/"). Skins made on Windows may
+// name their files in any case (MINE1.BMP), so where skinDir + name does not exist, the skin
+// folder is looked up in its parent and the file in the folder by the entry whose name matches
+// without regard to ASCII case. Among several such entries, one of the kind asked for (a folder
+// for the skin folder, anything else for the file) wins, then the first in byte order, so the
+// choice never depends on the order of the listing. Where nothing matches, skinDir + name.
+QString FindSkinFile(const QString& skinDir, const QString& name);
+
 // Lets queued events be handled, then tells whether the folder programDir + name may be offered
 // as a skin: every file directly in it (names beginning with "." and subfolders passed over)
 // must begin with one of the skin files' prefixes. Empty or unlistable folders are valid.
@@ -27,9 +40,28 @@ void CheckComponentName(const QString& name, const QStringList& taken);
 
 // The key character after the given one: "1" ... "9", then "A" ... "Z", then the following codes.
 QChar NextKeyCharacter(QChar key);
-// The one-key shortcut of a skin item's key character, without modifiers: the key of a printable
-// ASCII character (a lower-case letter shares its capital's). "^", a space and any other
-// character give an empty sequence.
-QKeySequence SkinShortcut(QChar key);
+// The one-key shortcut of a skin item, from its key character:
+//   "1" ... "9"   the main block's digit key, whatever the layout types with it, never the keypad;
+//   "A" ... "Z"   the layout's letter key; a lower-case letter shares its capital's key, and the
+//                 item that comes first in the menu (the capital's) answers;
+//   "^"           none;
+//   any other     the key that types it without modifiers on the current layout
+//                 (layoutHasPlainKey), if there is one.
+// A shortcut answers only to its key pressed without Shift, Ctrl or Alt (nor Meta or AltGr).
+// Qt's own shortcuts cannot tell a physical key, so the main window matches presses here.
+class SkinShortcut {
+public:
+    explicit SkinShortcut(QChar key, const std::function<bool(QChar)>& layoutHasPlainKey =
+                                         framework::LayoutHasPlainKey);
+    // What the menu shows beside the item; empty where there is no shortcut.
+    const QString& text() const { return m_text; }
+    bool matches(const QKeyEvent& event) const;
+
+private:
+    enum class Kind { None, Digit, Letter, Character };
+    Kind m_kind = Kind::None;
+    QChar m_key; // the digit, the capital letter or the character
+    QString m_text;
+};
 
 } // namespace skins

@@ -1,5 +1,7 @@
 #include "skinset.h"
 
+#include "discovery.h"
+
 #include "framework/bmp.h"
 
 #include <QFile>
@@ -10,7 +12,14 @@ namespace skins {
 QString ProgramDir() {
     // The link's text, not its canonical path: that stays right while a rebuild has replaced
     // the running file (the text then ends in " (deleted)").
-    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).path() + '/';
+    return ProgramDirOf(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
+}
+
+QString ProgramDirOf(const QString& programFile) {
+    QString dir = QFileInfo(programFile).path();
+    if (!dir.endsWith(u'/'))
+        dir += u'/';
+    return dir;
 }
 
 const char* SkinSet::FileName(game::Tile tile) {
@@ -26,7 +35,8 @@ void SkinSet::LoadSkin() {
     FreeSkin();
     for (int i = 0; i < game::TILE_COUNT; ++i) {
         m_images[i].emplace(); // the failing slot keeps this empty image
-        *m_images[i] = framework::LoadBitmap(SkinDir + FileName(static_cast<game::Tile>(i)));
+        const QString name = QString::fromLatin1(FileName(static_cast<game::Tile>(i)));
+        *m_images[i] = framework::LoadBitmap(FindSkinFile(SkinDir, name), SkinDir + name);
     }
 }
 
@@ -42,8 +52,8 @@ const QImage* SkinSet::image(game::Tile tile) const {
 
 void SkinSet::PlaySkinSound(std::string_view name) {
     if (SoundOn && m_sound)
-        m_sound->play(SkinDir +
-                      QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+        m_sound->play(FindSkinFile(
+            SkinDir, QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))));
 }
 
 } // namespace skins

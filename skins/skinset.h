@@ -14,6 +14,8 @@ namespace skins {
 
 // The folder of the running program's file, ending in "/". Computed afresh at each call.
 QString ProgramDir();
+// The folder of a program file, ending in one "/" (the root stays "/").
+QString ProgramDirOf(const QString& programFile);
 
 // Plays one sound file. The real one goes to the sound server; tests record instead.
 class SoundOutput {
@@ -26,12 +28,6 @@ public:
 // The sound server (PulseAudio, or PipeWire's PulseAudio server). Never reports an error.
 std::unique_ptr<SoundOutput> MakeSystemSoundOutput();
 
-// Whether the system sound output plays these wave file bytes; it plays the alert otherwise.
-bool IsPlayableWave(const QByteArray& bytes);
-// The samples of a wave file that IsPlayableWave accepts (soundmodule.h); nothing for any other.
-struct Pcm;
-std::optional<Pcm> DecodeWave(const QByteArray& bytes);
-
 // The current skin: its folder, its twelve image slots and its sounds.
 class SkinSet {
 public:
@@ -40,14 +36,15 @@ public:
     QString SkinDir; // ends in "/"
     bool SoundOn = true;
 
-    // Fills the twelve slots in their order from SkinDir. Throws framework::Error at the first
-    // file that fails; that slot then holds an empty image and the slots after it nothing.
+    // Fills the twelve slots in their order from SkinDir, each file found by FindSkinFile.
+    // Throws framework::Error at the first file that fails, naming SkinDir + its name; that
+    // slot then holds an empty image and the slots after it nothing.
     void LoadSkin();
     // Releases every slot; empty slots are passed over.
     void FreeSkin();
     // The image of a slot, or nullptr while the slot holds nothing or an empty image.
     const QImage* image(game::Tile tile) const;
-    // Plays SkinDir + name while SoundOn; reports nothing.
+    // Plays SkinDir + name, found by FindSkinFile, while SoundOn; reports nothing.
     void PlaySkinSound(std::string_view name);
 
     static const char* FileName(game::Tile tile);

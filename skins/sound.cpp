@@ -1,10 +1,10 @@
 #include "skinset.h"
 #include "soundmodule.h"
 
+#include "framework/files.h"
+
 #include <QAbstractEventDispatcher>
 #include <QFile>
-#include <QFileInfo>
-#include <QtEndian>
 
 #include <dlfcn.h>
 #include <sys/mman.h>
@@ -23,71 +23,9 @@ namespace skins {
 
 namespace {
 
-struct WaveLayout {
-    int bits = 0, channels = 0;
-    quint32 rate = 0;
-    qint64 data = 0, size = 0; // where the samples are in the file
-};
-
-// A little-endian RIFF file whose first "fmt " chunk is plain PCM, followed by a "data" chunk
-// that holds whole frames and is all there. Chunks are read one after the other, each padded to
-// an even size as RIFF wants.
-std::optional<WaveLayout> ParseWave(const QByteArray& bytes) {
-    if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
-        return std::nullopt;
-    const auto u16 = [&](qint64 at) { return qFromLittleEndian<quint16>(bytes.constData() + at); };
-    const auto u32 = [&](qint64 at) { return qFromLittleEndian<quint32>(bytes.constData() + at); };
-    WaveLayout wave;
-    for (qint64 at = 12; at + 8 <= bytes.size();) {
-        const QByteArray id = bytes.mid(at, 4);
-        const qint64 size = u32(at + 4), body = at + 8, left = bytes.size() - body;
-        if (id == "fmt " && wave.bits == 0) {
-            if (size < 16 || size > left)
-                return std::nullopt;
-            const int format = u16(body), channels = u16(body + 2), bits = u16(body + 14);
-            const quint32 rate = u32(body + 4);
-            // Sound servers play nothing at rates far out of this range.
-            if (format != 1 || channels < 1 || channels > 8 || rate < 1000 || rate > 192000 ||
-                (bits != 8 && bits != 16 && bits != 24 && bits != 32))
-                return std::nullopt;
-            wave.bits = bits;
-            wave.channels = channels;
-            wave.rate = rate;
-        } else if (id == "data") {
-            if (wave.bits == 0 || size > left || size % (wave.channels * wave.bits / 8) != 0)
-                return std::nullopt;
-            wave.data = body;
-            wave.size = size;
-            return wave;
-        }
-        at = body + size + (size & 1);
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
-bool IsPlayableWave(const QByteArray& bytes) {
-    return ParseWave(bytes).has_value();
-}
-
-std::optional<Pcm> DecodeWave(const QByteArray& bytes) {
-    const std::optional<WaveLayout> wave = ParseWave(bytes);
-    if (!wave)
-        return std::nullopt;
-    Pcm pcm;
-    pcm.bits = wave->bits;
-    pcm.channels = wave->channels;
-    pcm.rate = wave->rate;
-    pcm.samples.assign(bytes.constData() + wave->data, static_cast<std::size_t>(wave->size));
-    return pcm;
-}
-
-namespace {
-
-// The output of the sound module, or nullptr (and a warning) where it cannot be loaded.
+// The sound module, or nullptr (and a warning) where it cannot be loaded.
 // dlopen needs a file: the module's bytes go to one that lives in memory only.
-PcmOutput* LoadSoundModule() {
+SoundModule* LoadSoundModule() {
     const int fd = memfd_create("kestrimo-sound", MFD_CLOEXEC);
     if (fd < 0)
         return nullptr;
@@ -109,26 +47,37 @@ PcmOutput* LoadSoundModule() {
         qWarning("Kestrimo: no sound: %s", dlerror());
         return nullptr;
     }
-    const auto make =
-        reinterpret_cast<decltype(&KestrimoMakePcmOutput)>(dlsym(module, "KestrimoMakePcmOutput"));
+    const auto make = reinterpret_cast<decltype(&KestrimoMakeSoundModule)>(
+        dlsym(module, "KestrimoMakeSoundModule"));
     const QAbstractEventDispatcher* events = QAbstractEventDispatcher::instance();
     return make ? make(events && events->inherits("QEventDispatcherGlib")) : nullptr;
 }
 
 // The file's bytes; nothing for what is not a regular file (a FIFO would block the reader).
+// A skin's sound goes through the one rule for opening files, so a FIFO never blocks; the
+// built-in alert is a Qt resource.
 QByteArray ReadSoundFile(const QString& path) {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    if (path.startsWith(u':')) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    std::string bytes;
+    if (framework::ReadRegularFile(QFile::encodeName(path).toStdString(), bytes) != 0)
         return {};
-    return file.readAll();
+    return QByteArray::fromStdString(bytes);
+}
+
+std::optional<Pcm> Decode(const SoundModule& module, const QByteArray& bytes) {
+    return module.decode(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 // The samples of a playable wave file, or of the nearest thing to the system's alert sound: a
 // short ding built into the program.
-Pcm ReadSound(const QString& path) {
-    if (auto pcm = DecodeWave(ReadSoundFile(path)))
+Pcm ReadSound(const SoundModule& module, const QString& path) {
+    if (auto pcm = Decode(module, ReadSoundFile(path)))
         return *std::move(pcm);
-    auto alert = DecodeWave(ReadSoundFile(QStringLiteral(":/kestrimo/alert.wav")));
+    auto alert = Decode(module, ReadSoundFile(QStringLiteral(":/kestrimo/alert.wav")));
     Q_ASSERT(alert);
     return alert ? *std::move(alert) : Pcm{};
 }
@@ -167,7 +116,7 @@ public:
         // reads it again once it has changed.
         const std::optional<FileStamp> stamp = Stamp(path);
         if (!m_last || path != m_lastPath || stamp != m_lastStamp) {
-            m_last = ReadSound(path);
+            m_last = ReadSound(*m_output, path);
             m_lastPath = path;
             m_lastStamp = stamp;
         }
@@ -176,7 +125,7 @@ public:
 
 private:
     bool m_loaded = false;
-    std::unique_ptr<PcmOutput> m_output;
+    std::unique_ptr<SoundModule> m_output;
     std::optional<Pcm> m_last; // the last sound played, its file and that file's stamp
     QString m_lastPath;
     std::optional<FileStamp> m_lastStamp;

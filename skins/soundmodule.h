@@ -1,24 +1,22 @@
 #pragma once
 
-#include <string>
+#include "wave.h"
+
+#include <optional>
+#include <string_view>
 
 // The system sound output speaks to the sound server through libpulse, which brings a dozen
 // libraries with it (libsndfile and its codecs, among others). It lives in a module of its own,
 // built into the program and loaded at the first sound, so that start-up loads none of them.
+// Wave files are decoded there too, by that same libsndfile.
 
 namespace skins {
 
-// The samples of a PCM wave file, as they stood in it.
-struct Pcm {
-    int bits = 0; // 8 (unsigned), 16, 24 or 32 (signed); little-endian
-    int channels = 0;
-    unsigned rate = 0;
-    std::string samples;
-};
-
-class PcmOutput {
+class SoundModule {
 public:
-    virtual ~PcmOutput() = default;
+    virtual ~SoundModule() = default;
+    // DecodeWave (wave.h).
+    virtual std::optional<Pcm> decode(std::string_view wave) const = 0;
     // Asynchronous; stops the sound still playing. Without a sound server, silent.
     virtual void play(Pcm pcm) = 0;
 };
@@ -27,4 +25,4 @@ public:
 
 // The module's one entry point. `onGlibLoop`: the calling thread runs GLib's default main
 // context (Qt's event loop on Linux), which then serves the sound output as well.
-extern "C" skins::PcmOutput* KestrimoMakePcmOutput(bool onGlibLoop);
+extern "C" skins::SoundModule* KestrimoMakeSoundModule(bool onGlibLoop);

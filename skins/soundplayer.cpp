@@ -27,13 +27,21 @@ constexpr std::size_t CachedSounds = 4;
 
 pa_sample_spec FormatOf(const Pcm& pcm) {
     pa_sample_spec format{};
-    format.format = pcm.bits == 8    ? PA_SAMPLE_U8
-                    : pcm.bits == 16 ? PA_SAMPLE_S16LE
-                    : pcm.bits == 24 ? PA_SAMPLE_S24LE
-                                     : PA_SAMPLE_S32LE;
+    format.format = pcm.format == Pcm::Format::S16   ? PA_SAMPLE_S16NE
+                    : pcm.format == Pcm::Format::S32 ? PA_SAMPLE_S32NE
+                                                     : PA_SAMPLE_FLOAT32NE;
     format.rate = pcm.rate;
     format.channels = static_cast<std::uint8_t>(pcm.channels);
     return format;
+}
+
+// Wave files order their channels as Microsoft's extensible format does. The server's own
+// default order stops at six channels, and a stream of seven or eight then fails to start.
+pa_channel_map ChannelsOf(const Pcm& pcm) {
+    pa_channel_map map;
+    if (!pa_channel_map_init_auto(&map, static_cast<unsigned>(pcm.channels), PA_CHANNEL_MAP_WAVEEX))
+        pa_channel_map_init(&map);
+    return map;
 }
 
 Clock::duration Length(const Pcm& pcm) {
@@ -89,7 +97,7 @@ void RemoveSamples(const std::vector<std::string>& names) {
 // libpulse's callbacks run from the program's own GLib event loop where Qt runs one: a sound
 // then costs no thread switch. Otherwise they run on a thread of libpulse's, and everything below
 // runs either there or on the caller's thread with that thread's lock held.
-class PulseOutput : public PcmOutput {
+class PulseOutput : public SoundModule {
 public:
     explicit PulseOutput(bool onGlibLoop) {
         if (onGlibLoop) {
@@ -123,6 +131,8 @@ public:
     }
     PulseOutput(const PulseOutput&) = delete;
     PulseOutput& operator=(const PulseOutput&) = delete;
+
+    std::optional<Pcm> decode(std::string_view wave) const override { return DecodeWave(wave); }
 
     void play(Pcm pcm) override {
         if (!api())
@@ -253,7 +263,8 @@ private:
     void startUpload(const pa_sample_spec& format) {
         const std::string name =
             "kestrimo-" + std::to_string(getpid()) + "-" + std::to_string(++m_uploads);
-        m_upload = pa_stream_new(m_context, name.c_str(), &format, nullptr);
+        const pa_channel_map channels = ChannelsOf(m_next);
+        m_upload = pa_stream_new(m_context, name.c_str(), &format, &channels);
         if (!m_upload)
             return;
         m_uploading = {name, format, std::move(m_next)};
@@ -322,7 +333,8 @@ private:
         m_streamed = std::move(m_next);
         m_written = 0;
         const pa_sample_spec format = FormatOf(m_streamed);
-        m_stream = pa_stream_new(m_context, "Kestrimo", &format, nullptr);
+        const pa_channel_map channels = ChannelsOf(m_streamed);
+        m_stream = pa_stream_new(m_context, "Kestrimo", &format, &channels);
         if (!m_stream)
             return;
         pa_stream_set_write_callback(m_stream, &PulseOutput::writable, this);
@@ -388,6 +400,6 @@ private:
 } // namespace
 } // namespace skins
 
-extern "C" skins::PcmOutput* KestrimoMakePcmOutput(bool onGlibLoop) {
+extern "C" skins::SoundModule* KestrimoMakeSoundModule(bool onGlibLoop) {
     return new skins::PulseOutput(onGlibLoop);
 }

@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSet>
 
 #include <algorithm>
@@ -118,12 +119,147 @@ TEST_F(Installed, TreeIsExactlyTheProgramFolderTheCommandAndTheDesktopFiles) {
     EXPECT_EQ(found, expected);
 }
 
-TEST_F(Installed, CommandIsARelativeLinkToTheProgramFolder) {
+TEST_F(Installed, CommandIsALauncherBesideTheProgramFolder) {
     const fs::path command = prefix() / "bin/kestrimo";
-    ASSERT_TRUE(fs::is_symlink(command));
-    EXPECT_EQ(fs::read_symlink(command), "../lib/kestrimo/kestrimo");
-    EXPECT_EQ(fs::canonical(command), fs::canonical(prefix() / "lib/kestrimo/kestrimo"));
+    ASSERT_TRUE(fs::is_regular_file(command));
     EXPECT_EQ(access(command.c_str(), X_OK), 0);
+    EXPECT_TRUE(ReadFile(command).starts_with("#!/bin/sh\n"));
+    EXPECT_EQ(access((prefix() / "lib/kestrimo/kestrimo").c_str(), X_OK), 0);
+}
+
+// The installed launcher beside a stand-in for the program that writes down the program folder
+// it was given (or "-" for none) and its arguments: what the launcher makes of each player's
+// environment, with no display.
+class Launcher : public Installed {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "kestrimo-launcher-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_root = pattern;
+        m_prefix = m_root / "prefix";
+        fs::create_directories(m_prefix / "bin");
+        fs::copy_file(prefix() / "bin/kestrimo", m_prefix / "bin/kestrimo");
+        for (const auto& skin : kSkins)
+            fs::create_directories(shipped() / skin);
+        const fs::path stub = shipped() / "kestrimo";
+        std::ofstream(stub)
+            << "#!/bin/sh\n"
+               "{ printf '%s\\n' \"${KESTRIMO_PROGRAM_DIR--}\"; printf '%s\\n' \"$@\"; }"
+               " > \"$STUB_OUT\"\n";
+        fs::permissions(stub, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+        m_home = m_root / "home";
+        fs::create_directories(m_home);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(m_root, ec);
+    }
+
+    fs::path root() const { return m_root; }
+    fs::path home() const { return m_home; }
+    fs::path shipped() const { return m_prefix / "lib/kestrimo"; }
+    fs::path command() const { return m_prefix / "bin/kestrimo"; }
+
+    // Runs the command with only these variables set; returns the lines the program got.
+    std::vector<std::string> Run(const std::map<std::string, std::string>& env,
+                                 const fs::path& via = {}, const QStringList& arguments = {}) {
+        QProcessEnvironment e;
+        e.insert("PATH", "/usr/bin:/bin");
+        e.insert("STUB_OUT", QString::fromStdString((m_root / "out").string()));
+        for (const auto& [name, value] : env)
+            e.insert(QString::fromStdString(name), QString::fromStdString(value));
+        fs::remove(m_root / "out");
+        QProcess p;
+        p.setProcessEnvironment(e);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QString::fromStdString((via.empty() ? command() : via).string()), arguments);
+        EXPECT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+        std::vector<std::string> lines;
+        std::istringstream in(ReadFile(m_root / "out"));
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+    // The entries of a player's folder: a link gives its target, a folder "(folder)".
+    static std::map<std::string, std::string> Entries(const fs::path& folder) {
+        std::map<std::string, std::string> entries;
+        for (const auto& entry : fs::directory_iterator(folder))
+            entries[entry.path().filename().string()] =
+                entry.is_symlink()     ? fs::read_symlink(entry.path()).string()
+                : entry.is_directory() ? "(folder)"
+                                       : "(file)";
+        return entries;
+    }
+    std::map<std::string, std::string> ShippedLinks() const {
+        std::map<std::string, std::string> links;
+        for (const auto& skin : kSkins)
+            links[skin] = (fs::canonical(shipped()) / skin).string();
+        return links;
+    }
+
+private:
+    fs::path m_root, m_prefix, m_home;
+};
+
+TEST_F(Launcher, FirstStartMakesThePlayersFolderWithLinksToTheShippedSkins) {
+    const fs::path own = home() / ".local/share/kestrimo";
+    const auto got = Run({{"HOME", home().string()}}, {}, {"-x", "two words"});
+    EXPECT_EQ(got, (std::vector<std::string>{own.string(), "-x", "two words"}));
+    EXPECT_EQ(Entries(own), ShippedLinks());
+
+    // The next start finds it as it was; the player's score file and skins stay.
+    std::ofstream(own / "KestrimoInI.txt") << "BOSS|14/12/2024| 01:23|10\r\n";
+    fs::create_directory(own / "Perso");
+    EXPECT_EQ(Run({{"HOME", home().string()}}).front(), own.string());
+    auto expected = ShippedLinks();
+    expected["KestrimoInI.txt"] = "(file)";
+    expected["Perso"] = "(folder)";
+    EXPECT_EQ(Entries(own), expected);
+    EXPECT_EQ(ReadFile(own / "KestrimoInI.txt"), "BOSS|14/12/2024| 01:23|10\r\n");
+}
+
+TEST_F(Launcher, DataHomeIsTakenWhenAbsoluteOnly) {
+    const fs::path data = root() / "data";
+    EXPECT_EQ(Run({{"HOME", home().string()}, {"XDG_DATA_HOME", data.string()}}).front(),
+              (data / "kestrimo").string());
+    EXPECT_EQ(Entries(data / "kestrimo"), ShippedLinks());
+    EXPECT_FALSE(fs::exists(home() / ".local"));
+
+    EXPECT_EQ(Run({{"HOME", home().string()}, {"XDG_DATA_HOME", "relative/data"}}).front(),
+              (home() / ".local/share/kestrimo").string());
+    EXPECT_EQ(Run({{"HOME", home().string()}, {"XDG_DATA_HOME", ""}}).front(),
+              (home() / ".local/share/kestrimo").string());
+}
+
+TEST_F(Launcher, PlayersOwnFolderOfAShippedNameAndLinksOfRemovedSkinsStay) {
+    const fs::path own = home() / ".local/share/kestrimo";
+    fs::create_directories(own / "Nuit");
+    const fs::path gone = shipped() / "Ancienne";
+    fs::create_directory_symlink(gone, own / "Ancienne");
+    Run({{"HOME", home().string()}});
+    auto expected = ShippedLinks();
+    expected["Nuit"] = "(folder)";
+    expected["Ancienne"] = gone.string();
+    EXPECT_EQ(Entries(own), expected);
+}
+
+// Where the player can have no folder, they play in the shared one, as before.
+TEST_F(Launcher, WithoutAFolderOfTheirOwnThePlayerPlaysInTheSharedOne) {
+    EXPECT_EQ(Run({}).front(), "-") << "no HOME";
+    EXPECT_EQ(Run({{"HOME", "relative"}}).front(), "-");
+    std::ofstream(home() / ".local") << "a file where the folder would go";
+    EXPECT_EQ(Run({{"HOME", home().string()}}).front(), "-");
+}
+
+TEST_F(Launcher, FindsTheProgramFolderThroughALinkToTheCommand) {
+    const fs::path link = root() / "elsewhere/kestrimo";
+    fs::create_directories(link.parent_path());
+    fs::create_symlink(command(), link);
+    EXPECT_EQ(Run({{"HOME", home().string()}}, link).front(),
+              (home() / ".local/share/kestrimo").string());
+    EXPECT_EQ(Entries(home() / ".local/share/kestrimo"), ShippedLinks());
 }
 
 TEST_F(Installed, SkinsAreTheShippedFiles) {

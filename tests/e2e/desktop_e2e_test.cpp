@@ -188,13 +188,14 @@ std::string Install(const ProgramFolder& folder) {
     return prefix;
 }
 
-TEST_F(KestrimoTest, InstalledCommandFindsItsProgramFolderThroughItsLink) {
+// The installed program started directly, not through its command, is a portable program: its
+// own folder is its program folder.
+TEST_F(KestrimoTest, InstalledProgramStartedDirectlyPlaysInItsOwnFolder) {
     const std::string prefix = Install(folder);
-    ASSERT_TRUE(fs::is_symlink(prefix + "/bin/kestrimo"));
     LaunchOptions how;
-    how.executable = prefix + "/bin/kestrimo";
+    how.executable = prefix + "/lib/kestrimo/kestrimo";
     Launch(kFrozen, how);
-    // The board shows the Default skin, read beside the real executable.
+    // The board shows the Default skin, read beside the executable.
     FindCoveredBoard();
     ASSERT_FALSE(HasFatalFailure());
     const Cell one = Layout::ForSeed(kFrozen.seed()).cells(1).front();
@@ -202,6 +203,7 @@ TEST_F(KestrimoTest, InstalledCommandFindsItsProgramFolderThroughItsLink) {
     At(expected, one) = "Mine1";
     PressCell(one);
     EXPECT_EQ(WaitForBoard(expected), Canonical(expected));
+    EXPECT_TRUE(fs::is_regular_file(prefix + "/lib/kestrimo/KestrimoInI.txt"));
 }
 
 // The text of a message box, read back as the user would copy it: a triple click on its
@@ -232,14 +234,26 @@ std::optional<std::string> BoxText(XSession& x, WindowId box) {
     return text;
 }
 
-// A system-wide install: root's folders, which the player may not write. The score file's
-// error shows at start-up, and the game plays.
-TEST_F(KestrimoTest, SystemWideInstallPlaysForAUserWhoCannotWriteIt) {
+// A system-wide install as a player sees it: root's folders, readable by all, which the player
+// ("nobody") may not write.
+std::string InstallForEveryone(const ProgramFolder& folder) {
     const std::string prefix = Install(folder);
     // The player must reach the prefix, inside the test's private folders.
     for (fs::path p = prefix; p != fs::path(folder.path()).parent_path().parent_path();
          p = p.parent_path())
-        ASSERT_EQ(chmod(p.c_str(), 0755), 0) << p;
+        if (chmod(p.c_str(), 0755) != 0)
+            throw std::runtime_error("cannot open " + p.string() + " to others");
+    return prefix;
+}
+
+const std::vector<std::string> kAsPlayer = {"setpriv", "--reuid=nobody", "--regid=nogroup",
+                                            "--clear-groups"};
+
+// A system-wide install: root's folders, which the player may not write. Started directly, the
+// program's own folder is its program folder: the score file's error shows at start-up, and the
+// game plays.
+TEST_F(KestrimoTest, SystemWideProgramStartedDirectlyPlaysForAUserWhoCannotWriteIt) {
+    const std::string prefix = InstallForEveryone(folder);
     const std::string program = prefix + "/lib/kestrimo";
     ASSERT_EQ(RunCommand({"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "test",
                           "-w", program}),
@@ -247,8 +261,8 @@ TEST_F(KestrimoTest, SystemWideInstallPlaysForAUserWhoCannotWriteIt) {
         << "the player can write " << program;
 
     LaunchOptions how;
-    how.executable = prefix + "/bin/kestrimo";
-    how.wrapper = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    how.executable = program + "/kestrimo";
+    how.wrapper = kAsPlayer;
     // Root's runtime folder and sound server are not the player's. No frozen time either:
     // libfaketime's semaphore would be root's too. A flag shows the game plays, whatever the
     // layout.
@@ -267,6 +281,38 @@ TEST_F(KestrimoTest, SystemWideInstallPlaysForAUserWhoCannotWriteIt) {
 
     FindCoveredBoard();
     ASSERT_FALSE(HasFatalFailure());
+    Grid expected = Uniform("Cases");
+    At(expected, {4, 4}) = "Flags";
+    PressCell({4, 4}, 3);
+    EXPECT_EQ(WaitForBoard(expected), Canonical(expected));
+    EXPECT_FALSE(fs::exists(program + "/KestrimoInI.txt"));
+}
+
+// The installed command, for the same player: a program folder of their own, made at the first
+// start with links to the shipped skins, where the score file is made; the game starts without
+// an error and plays with the Default skin read through its link.
+TEST_F(KestrimoTest, SystemWideCommandGivesAPlayerWhoCannotWriteItAFolderOfTheirOwn) {
+    const std::string prefix = InstallForEveryone(folder);
+    const std::string program = prefix + "/lib/kestrimo";
+    const fs::path home = fs::path(folder.work()) / "player";
+    fs::create_directory(home);
+    ASSERT_EQ(RunCommand({"chown", "nobody:nogroup", home.string()}), 0);
+
+    LaunchOptions how;
+    how.executable = prefix + "/bin/kestrimo";
+    how.wrapper = kAsPlayer;
+    how.unset = {"XDG_RUNTIME_DIR", "PULSE_SERVER", "XDG_DATA_HOME"};
+    how.env = {{"HOME", home.string()}};
+    Launch(std::nullopt, how);
+    FindCoveredBoard();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(WaitUntil([&] { return x.hasFocus(MainWindow()); }))
+        << "the main window never got the keyboard (an error box at start-up?)";
+
+    const fs::path own = home / ".local/share/kestrimo";
+    EXPECT_TRUE(fs::is_regular_file(own / "KestrimoInI.txt"));
+    for (const std::string skin : {"Default", "Contraste", "Nuit"})
+        EXPECT_EQ(fs::read_symlink(own / skin), fs::path(program) / skin);
     Grid expected = Uniform("Cases");
     At(expected, {4, 4}) = "Flags";
     PressCell({4, 4}, 3);

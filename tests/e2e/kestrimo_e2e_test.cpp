@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace e2e {
@@ -348,9 +349,17 @@ TEST_F(KestrimoTest, EscEndsTheProgram) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << DescribeStatus(status);
 }
 
-TEST_F(KestrimoTest, MissingImageShowsTheErrorBoxThenTheMainWindow) {
+// What stands where Default/Mine1.bmp should be: nothing, a FIFO (the program waited for ever
+// for a writer, and no window ever came), or a link to /dev/zero (read without end).
+class MissingImageTest : public KestrimoTest, public testing::WithParamInterface<std::string> {};
+
+TEST_P(MissingImageTest, ShowsTheErrorBoxThenTheMainWindow) {
     const std::string missing = folder.path() + "/Default/Mine1.bmp";
     ASSERT_TRUE(std::filesystem::remove(missing));
+    if (GetParam() == "fifo")
+        ASSERT_EQ(mkfifo(missing.c_str(), 0644), 0);
+    else if (GetParam() == "dev-zero")
+        std::filesystem::create_symlink("/dev/zero", missing);
 
     Launch();
     const auto box = x.waitForWindow(app().pid(), kErrorBoxTitle);
@@ -366,6 +375,8 @@ TEST_F(KestrimoTest, MissingImageShowsTheErrorBoxThenTheMainWindow) {
     EXPECT_TRUE(WaitUntil([&] { return !x.viewable(*box); })) << "Return left the box open";
     EXPECT_NO_THROW(MainWindow());
 }
+
+INSTANTIATE_TEST_SUITE_P(Tile, MissingImageTest, testing::Values("missing", "fifo", "dev-zero"));
 
 } // namespace
 } // namespace e2e

@@ -126,5 +126,67 @@ TEST_F(SkinsTest, SkinWithoutFlagsShowsTheMissingFileAndAFlagThenDrawsNothing) {
     EXPECT_EQ(before, SkinTile("Nuit", "Cases"));
 }
 
+// A skin made on Windows names its files in capitals (MINE1.BMP, TIC.WAV): it is offered, and
+// its key loads it.
+TEST_F(SkinsTest, SkinWithFileNamesInCapitalsLoads) {
+    const fs::path windows = fs::path(folder.path()) / "Windows";
+    fs::create_directory(windows);
+    for (const auto& file : fs::directory_iterator(fs::path(folder.path()) / "Nuit")) {
+        std::string name = file.path().filename().string();
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        fs::copy_file(file.path(), windows / name);
+    }
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    input::Key(KeyOf("Windows"));
+    EXPECT_TRUE(WaitUntil([&] { return BoardAll(SkinTile("Nuit", "Cases")); }))
+        << "the key " << KeyOf("Windows") << " did not cover the board with Windows/CASES.BMP";
+    EXPECT_FALSE(x.findWindow(app().pid(), kErrorBoxTitle)) << "an error box came";
+}
+
+// On a French keyboard the main block's digit keys type "&", "é", "\"" ... and the digits need
+// Shift: the skins still switch with those keys alone (XKB key codes 10, 11 ...), and the
+// keypad's digits do not switch.
+class FrenchKeyboardTest : public SkinsTest {
+protected:
+    void SetUp() override { ASSERT_EQ(RunCommand({"setxkbmap", "fr"}), 0) << "setxkbmap fr"; }
+    void TearDown() override {
+        RunCommand({"setxkbmap", "us"});
+        SkinsTest::TearDown();
+    }
+    // A key pressed by its key code, as the user's finger does it, whatever the layout.
+    static void PressKeyCode(int code) { input::Key(std::to_string(code)); }
+};
+
+TEST_F(FrenchKeyboardTest, DigitKeysSwitchSkinsAndTheKeypadDoesNot) {
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    PressCell({0, 0}, 3);
+    ASSERT_TRUE(WaitUntil([&] { return CellShows({0, 0}, SkinTile("Default", "Flags")); }));
+
+    // Num Lock on, the keypad's 1 ... 9 (key codes 87, 88, 89, 83 ... 81): no switch, so the
+    // game under way keeps its flag.
+    input::Key("Num_Lock");
+    for (int code : {87, 88, 89, 83, 84, 85, 79, 80, 81})
+        PressKeyCode(code);
+    input::Key("Num_Lock");
+    SettleWithFacePress();
+    EXPECT_TRUE(CellShows({0, 0}, SkinTile("Default", "Flags"))) << "a keypad digit switched";
+
+    // Each skin's digit key, unshifted: "&" for 1, "é" for 2, "\"" for 3... A flag first, so
+    // that each switch shows: the new game covers it.
+    std::string current = "Default";
+    for (std::size_t i = 0; i < m_listed.size(); ++i) {
+        if (!CellShows({0, 0}, SkinTile(current, "Flags")))
+            PressCell({0, 0}, 3);
+        ASSERT_TRUE(WaitUntil([&] { return CellShows({0, 0}, SkinTile(current, "Flags")); }));
+        PressKeyCode(10 + static_cast<int>(i));
+        EXPECT_TRUE(WaitUntil([&] { return BoardAll(SkinTile(m_listed[i], "Cases")); }))
+            << "the key code " << 10 + i << " did not switch to " << m_listed[i];
+        current = m_listed[i];
+    }
+}
+
 } // namespace
 } // namespace e2e

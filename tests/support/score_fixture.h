@@ -10,7 +10,9 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +66,36 @@ public:
 private:
     int m_fd;
     int m_flags = 0;
+    bool m_ok = false;
+};
+
+// A file system of one page of its own over a folder, holding a file that fills it: writing more
+// to that file fails with ENOSPC, as on a full disk. It is mounted in a mount namespace private
+// to the test process, so nothing outside sees it. Needs root; ok() tells whether it worked.
+class FullDisk {
+public:
+    static constexpr int PageSize = 4096;
+
+    FullDisk(const QString& folder, const QString& file, const QByteArray& bytes)
+        : m_folder(QFile::encodeName(folder)) {
+        static const bool privateMounts =
+            ::unshare(CLONE_NEWNS) == 0 &&
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        m_ok = privateMounts && bytes.size() == PageSize &&
+               ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, "size=4k") == 0;
+        if (m_ok)
+            WriteBytes(file, bytes);
+    }
+    ~FullDisk() {
+        if (m_ok)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    QByteArray m_folder;
     bool m_ok = false;
 };
 

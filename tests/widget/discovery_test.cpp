@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -214,30 +215,126 @@ private slots:
         QCOMPARE(keys, QStringLiteral("123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`a"));
     }
 
-    void shortcut_data() {
+    // The text each key character's shortcut shows, on a layout whose plain keys beyond the
+    // digits and letters are those of a US one.
+    void shortcutText_data() {
         QTest::addColumn<QChar>("key");
-        QTest::addColumn<QKeySequence>("shortcut");
-        QTest::newRow("1") << QChar(u'1') << QKeySequence(Qt::Key_1);
-        QTest::newRow("9") << QChar(u'9') << QKeySequence(Qt::Key_9);
-        QTest::newRow("A") << QChar(u'A') << QKeySequence(Qt::Key_A);
-        QTest::newRow("Z") << QChar(u'Z') << QKeySequence(Qt::Key_Z);
-        QTest::newRow("a") << QChar(u'a') << QKeySequence(Qt::Key_A);
-        QTest::newRow("z") << QChar(u'z') << QKeySequence(Qt::Key_Z);
-        QTest::newRow("[") << QChar(u'[') << QKeySequence(Qt::Key_BracketLeft);
-        QTest::newRow("\\") << QChar(u'\\') << QKeySequence(Qt::Key_Backslash);
-        QTest::newRow("]") << QChar(u']') << QKeySequence(Qt::Key_BracketRight);
-        QTest::newRow("^") << QChar(u'^') << QKeySequence();
-        QTest::newRow("_") << QChar(u'_') << QKeySequence(Qt::Key_Underscore);
-        QTest::newRow("`") << QChar(u'`') << QKeySequence(Qt::Key_QuoteLeft);
-        QTest::newRow("{") << QChar(u'{') << QKeySequence(Qt::Key_BraceLeft);
-        QTest::newRow("~") << QChar(u'~') << QKeySequence(Qt::Key_AsciiTilde);
-        QTest::newRow("DEL") << QChar(u'\x7f') << QKeySequence();
-        QTest::newRow("é") << QChar(u'é') << QKeySequence();
+        QTest::addColumn<QString>("text"); // empty: no shortcut
+        const struct {
+            char16_t key;
+            const char16_t* text;
+        } rows[] = {{u'1', u"1"}, {u'9', u"9"},   {u'A', u"A"},   {u'Z', u"Z"}, {u'a', u"A"},
+                    {u'z', u"Z"}, {u'[', u"["},   {u'\\', u"\\"}, {u']', u"]"}, {u'^', u""},
+                    {u'_', u""},  {u'`', u"`"},   {u'{', u""},    {u'|', u""},  {u'}', u""},
+                    {u'~', u""},  {u'\x7f', u""}, {u'é', u""}};
+        for (const auto& row : rows)
+            QTest::newRow(qPrintable(QString(QChar(row.key))))
+                << QChar(row.key) << QString::fromUtf16(row.text);
     }
-    void shortcut() {
+    void shortcutText() {
         QFETCH(QChar, key);
-        QFETCH(QKeySequence, shortcut);
-        QCOMPARE(skins::SkinShortcut(key), shortcut);
+        QFETCH(QString, text);
+        const auto usLayout = [](QChar c) { return QStringLiteral("`-=[]\\;',./").contains(c); };
+        QCOMPARE(skins::SkinShortcut(key, usLayout).text(), text);
+    }
+
+    // Which presses a shortcut answers: the digits by the main block's physical key (XKB key
+    // codes 10 ... 18 here; a French layout types "&", "é" ... with them), never the keypad,
+    // letters as the layout types them, nothing with Shift, Ctrl or Alt.
+    void shortcutAnswers_data() {
+        QTest::addColumn<QChar>("key");
+        QTest::addColumn<int>("qtKey");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("scanCode"); // 0: the event has none (a test's own)
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("answers");
+        const int none = Qt::NoModifier, shift = Qt::ShiftModifier, keypad = Qt::KeypadModifier;
+        QTest::newRow("1, US layout") << QChar(u'1') << int(Qt::Key_1) << none << 10 << "1" << true;
+        QTest::newRow("1, French layout: &")
+            << QChar(u'1') << int(Qt::Key_Ampersand) << none << 10 << "&" << true;
+        QTest::newRow("2, French layout: é")
+            << QChar(u'2') << int(Qt::Key_Eacute) << none << 11 << "é" << true;
+        QTest::newRow("9, French layout: ç")
+            << QChar(u'9') << int(Qt::Key_Ccedilla) << none << 18 << "ç" << true;
+        QTest::newRow("1 is not 2's key")
+            << QChar(u'1') << int(Qt::Key_Eacute) << none << 11 << "é" << false;
+        QTest::newRow("Shift+1, French layout")
+            << QChar(u'1') << int(Qt::Key_1) << shift << 10 << "1" << false;
+        QTest::newRow("Shift+1, US layout")
+            << QChar(u'1') << int(Qt::Key_Exclam) << shift << 10 << "!" << false;
+        QTest::newRow("keypad 1") << QChar(u'1') << int(Qt::Key_1) << keypad << 87 << "1" << false;
+        QTest::newRow("keypad 1, no scan code")
+            << QChar(u'1') << int(Qt::Key_1) << keypad << 0 << "1" << false;
+        QTest::newRow("1, no scan code")
+            << QChar(u'1') << int(Qt::Key_1) << none << 0 << "1" << true;
+        QTest::newRow("Ctrl+1") << QChar(u'1') << int(Qt::Key_1) << int(Qt::ControlModifier) << 10
+                                << "" << false;
+        QTest::newRow("Alt+1") << QChar(u'1') << int(Qt::Key_1) << int(Qt::AltModifier) << 10 << ""
+                               << false;
+        QTest::newRow("A, French layout (Q's place)")
+            << QChar(u'A') << int(Qt::Key_A) << none << 24 << "a" << true;
+        QTest::newRow("Q's place is no A on a French layout")
+            << QChar(u'Q') << int(Qt::Key_A) << none << 24 << "a" << false;
+        QTest::newRow("Shift+A") << QChar(u'A') << int(Qt::Key_A) << shift << 38 << "A" << false;
+        QTest::newRow("a answers to A")
+            << QChar(u'a') << int(Qt::Key_A) << none << 38 << "a" << true;
+        QTest::newRow("[") << QChar(u'[') << int(Qt::Key_BracketLeft) << none << 34 << "[" << true;
+        QTest::newRow("Shift+[ is {")
+            << QChar(u'[') << int(Qt::Key_BraceLeft) << shift << 34 << "{" << false;
+        QTest::newRow("_ has no key")
+            << QChar(u'_') << int(Qt::Key_Underscore) << shift << 20 << "_" << false;
+        QTest::newRow("_ typed by the digit 8 of a French layout")
+            << QChar(u'_') << int(Qt::Key_Underscore) << none << 17 << "_" << false;
+        QTest::newRow("^ has no key")
+            << QChar(u'^') << int(Qt::Key_AsciiCircum) << none << 34 << "^" << false;
+    }
+    void shortcutAnswers() {
+        QFETCH(QChar, key);
+        QFETCH(int, qtKey);
+        QFETCH(int, modifiers);
+        QFETCH(int, scanCode);
+        QFETCH(QString, typed);
+        QFETCH(bool, answers);
+        // The layout here has a plain key for every character but "_".
+        const skins::SkinShortcut shortcut(key, [](QChar c) { return c != u'_'; });
+        const QKeyEvent press(QEvent::KeyPress, qtKey, Qt::KeyboardModifiers(modifiers),
+                              quint32(scanCode), 0, 0, typed);
+        QCOMPARE(shortcut.matches(press), answers);
+    }
+
+    // Windows skins name their files in capitals: a file, and the skin folder itself, is found
+    // whatever its case where its exact name is missing.
+    void skinFileFoundWhateverItsCase_data() {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("found"); // relative to the program folder
+        QTest::newRow("exact name") << QStringList{"Nuit/Mine1.bmp"} << "Nuit/Mine1.bmp";
+        QTest::newRow("capitals") << QStringList{"Nuit/MINE1.BMP"} << "Nuit/MINE1.BMP";
+        QTest::newRow("exact name first")
+            << QStringList{"Nuit/MINE1.BMP", "Nuit/Mine1.bmp", "Nuit/mine1.bmp"}
+            << "Nuit/Mine1.bmp";
+        QTest::newRow("several: byte order")
+            << QStringList{"Nuit/mine1.bmp", "Nuit/MINE1.BMP", "Nuit/Mine1.BMP"}
+            << "Nuit/MINE1.BMP";
+        QTest::newRow("a file before a folder")
+            << QStringList{"Nuit/MINE1.BMP/", "Nuit/mine1.bmp"} << "Nuit/mine1.bmp";
+        QTest::newRow("missing: the name asked for")
+            << QStringList{"Nuit/Mine2.bmp"} << "Nuit/Mine1.bmp";
+        QTest::newRow("only ASCII letters fold")
+            << QStringList{"Nuit/MİNE1.BMP"} << "Nuit/Mine1.bmp";
+        QTest::newRow("the folder in capitals")
+            << QStringList{"NUIT/mine1.bmp"} << "NUIT/mine1.bmp";
+        QTest::newRow("a folder before a file")
+            << QStringList{"NUIT", "nuit/MINE1.BMP"} << "nuit/MINE1.BMP";
+        QTest::newRow("folder found, file missing: the name asked for")
+            << QStringList{"NUIT/Mine2.bmp"} << "Nuit/Mine1.bmp";
+    }
+    void skinFileFoundWhateverItsCase() {
+        QFETCH(QStringList, entries);
+        QFETCH(QString, found);
+        QTemporaryDir dir;
+        Make(dir.path(), entries);
+        const QString programDir = dir.path() + '/';
+        QCOMPARE(skins::FindSkinFile(programDir + "Nuit/", "Mine1.bmp"), programDir + found);
     }
 };
 

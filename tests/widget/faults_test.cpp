@@ -25,7 +25,12 @@ using game::Tile;
 
 namespace {
 
-enum class Trouble { Deleted, ReadOnly, Folder, DiskFull, Truncated, NotABitmap, Empty };
+// A skin item's caption, without the shortcut text the menu shows after a tab.
+QString Caption(const QAction* item) {
+    return item->text().section('\t', 0, 0);
+}
+
+enum class Trouble { Deleted, ReadOnly, Folder, Device, Truncated, NotABitmap, Empty };
 
 const QByteArray TwoLines = "ANA|01/12/2026| 00:42|10\r\nBOB|02/12/2026| 01:07|10\r\n";
 
@@ -50,7 +55,8 @@ QRegularExpression LineOf(int win) {
     return QRegularExpression(QString("^JOUEUR%1\\|[^|]+\\| \\d\\d:\\d\\d\\|10$").arg(win));
 }
 
-// Replaces a file by a fault, or takes it away: deleted, a folder, a link to /dev/full, or the
+// Replaces a file by a fault, or takes it away: deleted, a folder, a link to a device
+// (/dev/full, which would take every write and keep nothing), or the
 // file made immutable. Undone by restore(), which puts the file's own bytes back.
 class FileTrouble {
 public:
@@ -67,7 +73,7 @@ public:
             QFile::remove(path);
             QDir().mkpath(path);
             break;
-        case Trouble::DiskFull:
+        case Trouble::Device:
             QFile::remove(path);
             QFile::link("/dev/full", path);
             break;
@@ -126,7 +132,7 @@ class FaultsTest : public QObject {
     }
     QAction* skinItem(const QString& name) const {
         for (QAction* item : form->Peaux->actions())
-            if (item->text().endsWith("  " + name))
+            if (Caption(item).endsWith("  " + name))
                 return item;
         return nullptr;
     }
@@ -169,8 +175,8 @@ private slots:
                                    << "Accès au fichier refusé.";
         QTest::newRow("a folder") << Trouble::Folder << "Accès au fichier refusé." << cannotOpen
                                   << "Accès au fichier refusé.";
-        QTest::newRow("a link to /dev/full")
-            << Trouble::DiskFull << "Disque plein." << cannotOpen << QString();
+        QTest::newRow("a link to a device") << Trouble::Device << "Accès au fichier refusé."
+                                            << cannotOpen << "Accès au fichier refusé.";
     }
     void scoreFileTroubleWhileRunning() {
         QFETCH(Trouble, trouble);
@@ -202,7 +208,7 @@ private slots:
         // Nothing was written anywhere else meanwhile.
         if (trouble == Trouble::Folder)
             QVERIFY(QDir(scorePath()).isEmpty());
-        if (trouble == Trouble::DiskFull)
+        if (trouble == Trouble::Device)
             QCOMPARE(QFile::symLinkTarget(scorePath()), QString("/dev/full"));
         // Once the file is back, the next win adds its line and nothing else. A deleted file
         // was made again, empty, by the clearing.
@@ -237,7 +243,7 @@ private slots:
         };
         expectWin();
         for (const Trouble trouble :
-             {Trouble::ReadOnly, Trouble::Deleted, Trouble::Folder, Trouble::DiskFull}) {
+             {Trouble::ReadOnly, Trouble::Deleted, Trouble::Folder, Trouble::Device}) {
             FileTrouble fault(scorePath(), trouble);
             winAGame();
             QCOMPARE(errors.size(), 1);
@@ -336,7 +342,7 @@ private slots:
         QCOMPARE(errors, message.isNull()         ? QStringList{}
                          : message.contains("%1") ? QStringList{message.arg(path)}
                                                   : QStringList{message});
-        QCOMPARE(form->Peaux->title(), "Skin : " + item->text());
+        QCOMPARE(form->Peaux->title(), "Skin : " + Caption(item));
         // The slots before the file hold the new skin; the file's own slot and, after a
         // failure, the slots after it hold nothing, never the old skin's pictures.
         for (int i = 0; i < game::TILE_COUNT; ++i) {
@@ -424,10 +430,10 @@ private slots:
             QCOMPARE(items[i]->text().left(4), QString("#") + key + "  ");
         }
         // The last listed empty folder fails on its first file; Default switches back.
-        QAction* empty = items.last()->text().endsWith("Default") ? items.first() : items.last();
+        QAction* empty = Caption(items.last()).endsWith("Default") ? items.first() : items.last();
         empty->trigger();
         QCOMPARE(errors, QStringList{"Impossible d'ouvrir le fichier " + folder->path() +
-                                     empty->text().mid(4) + "/Mine1.bmp."});
+                                     Caption(empty).mid(4) + "/Mine1.bmp."});
         errors.clear();
         skinItem("Default")->trigger();
         QCOMPARE(errors, QStringList{});

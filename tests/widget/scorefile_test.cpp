@@ -1,12 +1,15 @@
 // The score file on real files in temporary folders: its bytes, its errors, its reading.
+#include "support/child_step.h"
 #include "support/score_fixture.h"
 
 #include "framework/error.h"
+#include "framework/shortdate.h"
 #include "scores/ansi.h"
 #include "scores/scorefile.h"
 #include "scores/scorelines.h"
 #include "scores/textfile.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,7 +55,16 @@ private:
 };
 
 // The ways a score file can refuse to be written.
-enum class Trouble { Deleted, Folder, Immutable, DiskFull, TooManyFiles, LongName, NotAFolder };
+enum class Trouble {
+    Deleted,
+    Folder,
+    Immutable,
+    DiskFull,
+    Device,
+    TooManyFiles,
+    LongName,
+    NotAFolder
+};
 
 } // namespace
 
@@ -153,6 +165,42 @@ private slots:
         QVERIFY(!QFileInfo::exists(path()));
     }
 
+    // The date of a win is the C library's short date of the LC_TIME locale, as `date +%x`
+    // writes it, in the locale's own codeset (ja_JP.EUC-JP: not ASCII, not UTF-8).
+    void dateIsTheShortDateOfTheLocale_data() {
+        QTest::addColumn<QByteArray>("locale");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("fr_FR") << QByteArray("fr_FR.UTF-8") << "15/12/2026";
+        QTest::newRow("C") << QByteArray("C") << "12/15/26";
+        QTest::newRow("en_US") << QByteArray("en_US.UTF-8") << "12/15/2026";
+        QTest::newRow("de_DE") << QByteArray("de_DE.UTF-8") << "15.12.2026";
+        QTest::newRow("ja_JP.EUC-JP") << QByteArray("ja_JP.EUC-JP") << "2026年12月15日";
+    }
+    void dateIsTheShortDateOfTheLocale() {
+        QFETCH(QByteArray, locale);
+        QFETCH(QString, date);
+        QProcess date1;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LC_ALL", QString::fromLatin1(locale));
+        date1.setProcessEnvironment(env);
+        // Without the locale both sides would fall back to C and agree: it must be there.
+        date1.start("sh",
+                    {"-c", "locale -a | grep -qix \"$(echo \"$LC_ALL\" | sed 's/UTF-8/utf8/;"
+                           "s/EUC-JP/eucjp/')\" || [ \"$LC_ALL\" = C ] || echo missing; "
+                           "date -d 2026-12-15 +%x | iconv -f \"$(locale charmap)\" -t UTF-8"});
+        QVERIFY(date1.waitForFinished(10000));
+        const QString printed = QString::fromUtf8(date1.readAllStandardOutput()).trimmed();
+        QVERIFY2(!printed.startsWith("missing"),
+                 qPrintable("locale " + locale + " missing: scripts/setup makes it"));
+
+        const QByteArray saved = qgetenv("LC_ALL");
+        qputenv("LC_ALL", locale);
+        const QString written = framework::ShortDate(QDate(2026, 12, 15));
+        qputenv("LC_ALL", saved);
+        QCOMPARE(written, printed);
+        QCOMPARE(written, date);
+    }
+
     void theLineOfAWin_data() {
         QTest::addColumn<QString>("entered");
         QTest::addColumn<QByteArray>("name");
@@ -217,6 +265,7 @@ private slots:
         QTest::newRow("a folder") << Trouble::Folder << "Accès au fichier refusé";
         QTest::newRow("read-only") << Trouble::Immutable << "Accès au fichier refusé";
         QTest::newRow("disk full") << Trouble::DiskFull << "Disque plein";
+        QTest::newRow("a device") << Trouble::Device << "Accès au fichier refusé";
         QTest::newRow("too many files") << Trouble::TooManyFiles << "Trop de fichiers ouverts";
         QTest::newRow("name too long") << Trouble::LongName << "Nom de fichier incorrect";
         QTest::newRow("folder is a file") << Trouble::NotAFolder << "Nom de fichier incorrect";
@@ -227,6 +276,7 @@ private slots:
         const QByteArray lines("A|1/1/2025| 00:01|10\r\n");
         ScoreFile file = fileWith(lines);
         std::unique_ptr<Immutable> readOnly;
+        std::unique_ptr<FullDisk> full;
         switch (trouble) {
         case Trouble::Deleted:
             QFile::remove(path());
@@ -241,6 +291,14 @@ private slots:
                 QSKIP("The file cannot be made immutable here (needs root on ext4).");
             break;
         case Trouble::DiskFull:
+            // A whole page of lines, the last one ended: the new line needs a page more.
+            full = std::make_unique<FullDisk>(
+                dir.path(), path(),
+                lines + QByteArray(FullDisk::PageSize - lines.size() - 2, 'x') + "\r\n");
+            if (!full->ok())
+                QSKIP("No file system of its own can be mounted here (needs root).");
+            break;
+        case Trouble::Device: // a device is no file: not even written ("/dev/full")
             QFile::remove(path());
             QVERIFY(QFile::link("/dev/full", path()));
             break;
@@ -268,11 +326,50 @@ private slots:
             QVERIFY(!QFileInfo::exists(path())); // appending never creates it
 
         // Clearing is refused the same way, and keeps the lines.
-        if (trouble == Trouble::Immutable || trouble == Trouble::Folder) {
+        if (trouble == Trouble::Immutable || trouble == Trouble::Folder ||
+            trouble == Trouble::Device) {
             QCOMPARE(Raised([&] { file.Clear(); }), message);
             QCOMPARE(ReadBytes(path()), before);
             QCOMPARE(OpenDescriptors(), descriptors);
         }
+    }
+
+    // A FIFO named like the score file, which start-up leaves in place as an existing file:
+    // each operation is refused at once, where it would wait for ever for the FIFO's other end,
+    // and the FIFO stays as it was.
+    void fifoIsRefusedAtOnce_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("message"); // %1: the path
+        QTest::newRow("append after a win") << "append"
+                                            << "Accès au fichier refusé";
+        QTest::newRow("Effacer Scores") << "clear"
+                                        << "Accès au fichier refusé";
+        QTest::newRow("Hall of Fame") << "read"
+                                      << "Impossible d'ouvrir le fichier %1";
+    }
+    void fifoIsRefusedAtOnce() {
+        QFETCH(QString, operation);
+        QFETCH(QString, message);
+        QCOMPARE(::mkfifo(QFile::encodeName(path()).constData(), 0644), 0);
+        ScoreFile file;
+        file.CreateIfMissing(folder());
+        const auto raised = InChildProcess([&] {
+            return Raised([&] {
+                       if (operation == "append")
+                           file.AppendLine("NEW|1/1/2025| 00:02|10");
+                       else if (operation == "clear")
+                           file.Clear();
+                       else
+                           scores::ScoreLines::Read(path());
+                   })
+                .toStdString();
+        });
+        QVERIFY2(raised, "the operation waited for the FIFO's other end");
+        QCOMPARE(QString::fromStdString(*raised),
+                 message.contains("%1") ? message.arg(path()) : message);
+        struct stat info;
+        QCOMPARE(::stat(QFile::encodeName(path()).constData(), &info), 0);
+        QVERIFY(S_ISFIFO(info.st_mode));
     }
 
     void clearingEmptiesOrCreates() {

@@ -1,13 +1,17 @@
 #include "framework/error.h"
 #include "skins/skinset.h"
-#include "skins/soundmodule.h"
+#include "skins/wave.h"
+#include "support/child_step.h"
 #include "support/skin_fixture.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -28,6 +32,12 @@ void CopySkin(const QString& from, const QString& to, int except = -1) {
     for (int i = 0; i < game::TILE_COUNT; ++i)
         if (i != except)
             QVERIFY(QFile::copy(SlotFile(from, i), SlotFile(to, i)));
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
 }
 
 QByteArray U16(quint16 v) {
@@ -142,6 +152,88 @@ private slots:
         QCOMPARE(set.image(Tile::Flags)->pixelColor(0, 0), TileColour(11, DefaultShade));
     }
 
+    // A tile that is no regular file is refused at once: a FIFO would hold the open until a
+    // writer came (the game froze), a device such as /dev/zero would be read for ever. Each
+    // load runs in a child process, so that a load that waits fails instead of hanging.
+    void tileThatIsNoFileIsRefusedAtOnce_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("link to a FIFO") << "link to fifo";
+        QTest::newRow("link to /dev/zero") << "/dev/zero";
+        QTest::newRow("link to /dev/null") << "/dev/null";
+        QTest::newRow("FIFO in capitals") << "FIFO";
+    }
+    void tileThatIsNoFileIsRefusedAtOnce() {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString skin = dir.path() + '/';
+        CopySkin(m_other, skin, 3);
+        const QString mine4 = SlotFile(skin, 3);
+        if (kind == "fifo" || kind == "FIFO") {
+            const QString at = kind == "fifo" ? mine4 : skin + "MINE4.BMP";
+            QCOMPARE(::mkfifo(QFile::encodeName(at).constData(), 0644), 0);
+        } else if (kind == "link to fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(skin + "pipe").constData(), 0644), 0);
+            QVERIFY(QFile::link("pipe", mine4));
+        } else {
+            QVERIFY(QFile::link(kind, mine4));
+        }
+        const auto raised = InChildProcess([&] {
+            skins::SkinSet set;
+            set.SkinDir = skin;
+            try {
+                set.LoadSkin();
+            } catch (const framework::Error& e) {
+                // The slots before hold their tiles; the failing one and those after nothing.
+                const bool filled =
+                    set.image(Tile::Mine3) && !set.image(Tile::Mine4) && !set.image(Tile::Flags);
+                return std::string(e.what()) + (filled ? "" : " (slots wrong)");
+            }
+            return std::string("no error");
+        });
+        QVERIFY2(raised, "the load waited or never ended");
+        QCOMPARE(QString::fromStdString(*raised), "Impossible d'ouvrir le fichier " + mine4);
+    }
+
+    // A skin made on Windows: files in capitals, and a skin folder named in capitals where
+    // "Default" is asked for. The tiles load; sounds go out by the names found.
+    void skinInCapitalsLoadsAndSounds() {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + "/DEFAULT/";
+        QVERIFY(QDir().mkpath(folder));
+        for (int i = 0; i < game::TILE_COUNT; ++i)
+            QVERIFY(QFile::copy(
+                SlotFile(m_other, i),
+                folder + QString(skins::SkinSet::FileName(static_cast<Tile>(i))).toUpper()));
+        WriteFile(folder + "TIC.WAV", "RIFF");
+        WriteFile(folder + "dead.wav", "RIFF");
+        RecordingSound sound;
+        skins::SkinSet set(&sound);
+        set.SkinDir = dir.path() + "/Default/";
+        set.LoadSkin();
+        for (int i = 0; i < game::TILE_COUNT; ++i) {
+            const QImage* image = set.image(static_cast<Tile>(i));
+            QVERIFY(image);
+            QCOMPARE(image->pixelColor(10, 10), TileColour(i, OtherShade));
+        }
+        set.PlaySkinSound("tic.wav");
+        set.PlaySkinSound("DEAD.wav");
+        set.PlaySkinSound("GOOD.wav"); // missing: the name asked for, which plays the alert
+        QCOMPARE(sound.played, QStringList({folder + "TIC.WAV", folder + "dead.wav",
+                                            dir.path() + "/Default/GOOD.wav"}));
+
+        // A file missing in every case is named as asked for.
+        QVERIFY(QFile::remove(folder + "CASES.BMP"));
+        set.FreeSkin();
+        try {
+            set.LoadSkin();
+            QFAIL("no error");
+        } catch (const framework::Error& e) {
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     "Impossible d'ouvrir le fichier " + dir.path() + "/Default/Cases.bmp");
+        }
+    }
+
     void zeroLengthFileIsAnEmptyImage() {
         QTemporaryDir dir;
         CopySkin(m_default, dir.path() + '/');
@@ -183,65 +275,22 @@ private slots:
         QCOMPARE(skins::ProgramDir(), QCoreApplication::applicationDirPath() + '/');
     }
 
-    void playableWave_data() {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<bool>("playable");
-        const QByteArray pcm16 = Riff(Fmt(1, 1, 22050, 16) + Chunk("data", QByteArray(4000, 0)));
-        QTest::newRow("8-bit mono")
-            << Riff(Fmt(1, 1, 11025, 8) + Chunk("data", QByteArray(1001, '\x80'))) << true;
-        QTest::newRow("16-bit mono") << pcm16 << true;
-        QTest::newRow("16-bit stereo")
-            << Riff(Fmt(1, 2, 44100, 16) + Chunk("data", QByteArray(4000, 0))) << true;
-        QTest::newRow("24-bit") << Riff(Fmt(1, 1, 22050, 24) + Chunk("data", QByteArray(3000, 0)))
-                                << true;
-        QTest::newRow("a LIST chunk first")
-            << Riff(Chunk("LIST", "INFOabcd") + Fmt(1, 1, 22050, 16) + Chunk("data", "\0\0"))
-            << true;
-        // RIFF pads a chunk of odd size to an even one.
-        QTest::newRow("odd-sized chunk, pad byte")
-            << Riff(Fmt(1, 1, 22050, 16) + Chunk("junk", "abc") + '\0' + Chunk("data", "\0\0"))
-            << true;
-        QTest::newRow("odd-sized chunk, no pad byte")
-            << Riff(Fmt(1, 1, 22050, 16) + Chunk("junk", "abc") + Chunk("data", "\0\0")) << false;
-        QTest::newRow("empty file") << QByteArray() << false;
-        QTest::newRow("text file") << QByteArray("This is not a sound.\n") << false;
-        QTest::newRow("cut at 30 bytes") << pcm16.left(30) << false;
-        QTest::newRow("data cut short") << pcm16.chopped(2) << false;
-        QTest::newRow("half a last sample")
-            << Riff(Fmt(1, 1, 22050, 16) + Chunk("data", QByteArray(4001, 0))) << false;
-        QTest::newRow("no data chunk") << Riff(Fmt(1, 1, 22050, 16)) << false;
-        QTest::newRow("data before fmt")
-            << Riff(Chunk("data", QByteArray(4000, 0)) + Fmt(1, 1, 22050, 16)) << false;
-        QTest::newRow("big-endian RIFX") << Riff(pcm16.mid(12), "RIFX") << false;
-        QTest::newRow("IEEE float")
-            << Riff(Fmt(3, 1, 22050, 32) + Chunk("data", QByteArray(4000, 0))) << false;
-        QTest::newRow("extensible format")
-            << Riff(Fmt(0xfffe, 1, 22050, 16) + Chunk("data", QByteArray(4000, 0))) << false;
-        QTest::newRow("12-bit") << Riff(Fmt(1, 1, 22050, 12) + Chunk("data", QByteArray(3000, 0)))
-                                << false;
-        QTest::newRow("no channel") << Riff(Fmt(1, 0, 22050, 16) + Chunk("data", "")) << false;
-        QTest::newRow("1 MHz") << Riff(Fmt(1, 1, 1000000, 16) + Chunk("data", QByteArray(400, 0)))
-                               << false;
+    // One separator, also for a program at the root of the file system.
+    void programDirEndsInOneSlash_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("dir");
+        QTest::newRow("root") << "/kestrimo"
+                              << "/";
+        QTest::newRow("a folder") << "/opt/jeux/kestrimo"
+                                  << "/opt/jeux/";
+        QTest::newRow("replaced while running") << "/opt/kestrimo (deleted)"
+                                                << "/opt/";
     }
-    void playableWave() {
-        QFETCH(QByteArray, bytes);
-        QFETCH(bool, playable);
-        QCOMPARE(skins::IsPlayableWave(bytes), playable);
-    }
-
-    // What goes to the sound server: the data chunk's bytes alone, in the file's format, found
-    // past a padded chunk and whatever follows.
-    void decodedSamplesAreTheDataChunk() {
-        const QByteArray samples("\x01\x02\x03\x04\x05\x06\x07\x08", 8);
-        const auto pcm =
-            skins::DecodeWave(Riff(Chunk("LIST", "INFOabc") + '\0' + Fmt(1, 2, 44100, 16) +
-                                   Chunk("data", samples) + Chunk("junk", "zz")));
-        QVERIFY(pcm);
-        QCOMPARE(pcm->bits, 16);
-        QCOMPARE(pcm->channels, 2);
-        QCOMPARE(pcm->rate, 44100u);
-        QCOMPARE(QByteArray::fromStdString(pcm->samples), samples);
-        QVERIFY(!skins::DecodeWave(Riff(Fmt(1, 2, 44100, 16))));
+    void programDirEndsInOneSlash() {
+        QFETCH(QString, file);
+        QFETCH(QString, dir);
+        QCOMPARE(skins::ProgramDirOf(file), dir);
+        QCOMPARE(skins::ProgramDirOf(file) + "Default/", dir + "Default/");
     }
 
     // Some sound outputs cut off the last ~120 ms of a sound (Qt 6.4's did), so the alert ends
@@ -250,7 +299,8 @@ private slots:
         QFile file(":/kestrimo/alert.wav");
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
-        QVERIFY(skins::IsPlayableWave(bytes));
+        QVERIFY(skins::DecodeWave(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
         const qsizetype fmt = bytes.indexOf("fmt "), data = bytes.indexOf("data");
         const int channels = qFromLittleEndian<quint16>(bytes.constData() + fmt + 10);
         const int rate = qFromLittleEndian<quint32>(bytes.constData() + fmt + 12);

@@ -6,7 +6,9 @@
 #include "framework/guard.h"
 #include "skins/discovery.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QTest>
 
@@ -26,11 +28,18 @@ class SkinsMenuTest : public QObject {
         form->show();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }
+    // The items' captions, without the shortcut text the menu shows after a tab.
     QStringList captions() const {
         QStringList list;
         for (const QAction* a : form->Peaux->actions())
-            list << a->text();
+            list << a->text().section('\t', 0, 0);
         return list;
+    }
+    static QString shortcutText(const QAction* item) { return item->text().section('\t', 1); }
+    // A key press as the window system delivers it to the focused widget.
+    void pressKey(int key, Qt::KeyboardModifiers modifiers, quint32 scanCode, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, scanCode, 0, 0, text);
+        QApplication::sendEvent(QApplication::focusWidget(), &press);
     }
     // The skin folders in the order the file system lists them.
     QStringList listed(const QStringList& among) const {
@@ -75,7 +84,7 @@ private slots:
             expected << QString("#%1  %2").arg(i + 1).arg(skins[i]);
         QCOMPARE(captions(), expected);
         QCOMPARE(form->Peaux->title(), QString("Skins"));
-        QCOMPARE(form->Peaux->actions().first()->shortcut(), QKeySequence(Qt::Key_1));
+        QCOMPARE(shortcutText(form->Peaux->actions().first()), QString("1"));
         QVERIFY(errors.isEmpty());
     }
 
@@ -114,21 +123,24 @@ private slots:
         start();
         const QList<QAction*> items = form->Peaux->actions();
         QCOMPARE(items.size(), 43);
+        // Past "Z" only the characters a key of the layout types alone have one (no X server
+        // here: a US layout's); a lower-case letter shows its capital's.
         const struct {
             int index;
             QChar key;
-            QKeySequence shortcut;
-        } cases[] = {{0, '1', Qt::Key_1},
-                     {8, '9', Qt::Key_9},
-                     {9, 'A', Qt::Key_A},
-                     {34, 'Z', Qt::Key_Z},
-                     {35, '[', Qt::Key_BracketLeft},
-                     {38, '^', QKeySequence()},
-                     {41, 'a', QKeySequence()}}; // "a" shares A's key: only the first owns it
+            QString shortcut;
+        } cases[] = {{0, '1', "1"},  {8, '9', "9"},    {9, 'A', "A"},  {34, 'Z', "Z"},
+                     {35, '[', "["}, {36, '\\', "\\"}, {37, ']', "]"}, {38, '^', ""},
+                     {39, '_', ""},  {40, '`', "`"},   {41, 'a', "A"}};
         for (const auto& c : cases) {
             QCOMPARE(items[c.index]->text().at(1), c.key);
-            QCOMPARE(items[c.index]->shortcut(), c.shortcut);
+            QCOMPARE(shortcutText(items[c.index]), c.shortcut);
         }
+        // "a" shares A's key: the tenth item, first in the menu, answers.
+        pressKey(Qt::Key_A, Qt::NoModifier, 38, "a");
+        QCOMPARE(form->Peaux->title(), "Skin : " + captions()[9]);
+        pressKey(Qt::Key_BracketLeft, Qt::NoModifier, 34, "[");
+        QCOMPARE(form->Peaux->title(), "Skin : " + captions()[35]);
     }
 
     void switchingLoadsTheSkinAndDealsANewGame() {
@@ -139,11 +151,11 @@ private slots:
         form->game().Image1MouseDown(game::MouseButton::Right, 0, 0);
         QAction* nuit = nullptr;
         for (QAction* a : form->Peaux->actions())
-            if (a->text().endsWith("  Nuit"))
+            if (a->text().section('\t', 0, 0).endsWith("  Nuit"))
                 nuit = a;
         QVERIFY(nuit);
         nuit->trigger();
-        QCOMPARE(form->Peaux->title(), "Skin : " + nuit->text());
+        QCOMPARE(form->Peaux->title(), "Skin : " + nuit->text().section('\t', 0, 0));
         QCOMPARE(form->skin().SkinDir, folder->path() + "Nuit/");
         QCOMPARE(form->game().CountUncovered(), 0);
         QCOMPARE(form->game().board.marked(0, 0), 0);
@@ -167,7 +179,7 @@ private slots:
         form->game().Image1MouseDown(game::MouseButton::Left, 5, 5);
         const auto covered = form->game().board.Covered;
         for (QAction* a : form->Peaux->actions())
-            if (a->text().endsWith("  Nuit"))
+            if (a->text().section('\t', 0, 0).endsWith("  Nuit"))
                 a->trigger();
         QCOMPARE(errors, QStringList{"Impossible d'ouvrir le fichier " + folder->path() +
                                      "Nuit/Bombs.bmp."});
@@ -187,13 +199,26 @@ private slots:
         QVERIFY(form->skin().image(Tile::Flags));
     }
 
+    // The digit keys of the main block, whatever the layout types with them (XKB key code 10 is
+    // "1" on a US layout and "&" on a French one), never the keypad, never with Shift.
     void oneKeySwitchesButNotWithShift() {
         folder->addSkin("Default");
+        folder->addSkin("Nuit", 100);
         start();
+        const QString first = "Skin : " + captions()[0], second = "Skin : " + captions()[1];
         QTest::keyClick(form.get(), Qt::Key_1, Qt::ShiftModifier);
         QCOMPARE(form->Peaux->title(), QString("Skins"));
         QTest::keyClick(form.get(), Qt::Key_1);
-        QCOMPARE(form->Peaux->title(), QString("Skin : #1  Default"));
+        QCOMPARE(form->Peaux->title(), first);
+
+        pressKey(Qt::Key_Eacute, Qt::NoModifier, 11, "é"); // French "2"
+        QCOMPARE(form->Peaux->title(), second);
+        pressKey(Qt::Key_1, Qt::ShiftModifier, 10, "1"); // French Shift+"&"
+        pressKey(Qt::Key_1, Qt::KeypadModifier, 87, "1");
+        pressKey(Qt::Key_1, Qt::KeypadModifier, 0, "1");
+        QCOMPARE(form->Peaux->title(), second);
+        pressKey(Qt::Key_Ampersand, Qt::NoModifier, 10, "&");
+        QCOMPARE(form->Peaux->title(), first);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "support/skin_fixture.h"
 
 #include "framework/guard.h"
+#include "framework/shortdate.h"
 #include "scores/scorelines.h"
 #include "scores/tscore.h"
 #include "support/dialogs.h"
@@ -251,6 +252,32 @@ private slots:
                      line.endsWith("| 00:00|0\r\n"),
                  line.constData());
         QVERIFY(!form->Image1->pressesEnabled());
+    }
+
+    // The name prompt runs its own event loop: a command from the tray may change the clock and
+    // the mine count while it is open. The line holds what they show once it has closed.
+    void scoreLineTakesTheClockAndTheCountOnceThePromptHasClosed() {
+        Environment env = TestEnvironment([this] { return folder.path(); }, &sound, KnownInstant);
+        env.scores.askName = [this](QWidget*) {
+            form->game().MineCountText = "7";
+            form->Label1->setText(" 12:34");
+            return QString("zoe");
+        };
+        env.scores.today = [] { return QDate(2026, 12, 15); };
+        form = std::make_unique<TForm1>(env);
+        scores::TScore score([this] { return folder.path(); }, form.get());
+        form->Score = &score;
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+
+        form->game().MineCountText = "0";
+        form->LoadGame(0);
+        AnswerNextDialog<scores::TScore>([&](scores::TScore* hall) { hall->accept(); });
+        press(Qt::LeftButton, 3, 3);
+        QFile file(folder.path() + "KestrimoInI.txt");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromLatin1(file.readAll()),
+                 "ZOE|" + framework::ShortDate(QDate(2026, 12, 15)) + "| 12:34|7\r\n");
     }
 
     void badMineCountShowsTheConversionErrorAndKeepsTheGame() {

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include <sys/types.h>
+
+namespace framework {
+
+// Every file the program reads or writes is opened here, by one rule: only a regular file,
+// after following links, is opened. Anything else (a folder, a FIFO, a socket, a device) is
+// refused at once, so that nothing waits in open for the other end of a FIFO or reads a device
+// such as /dev/zero for ever.
+//
+// Opens the path with these open(2) flags (O_CLOEXEC is added) and returns the descriptor, or
+// -1 with errno set: EISDIR for a folder, ENXIO for any other file that is not a regular one,
+// otherwise open's own error (ENOENT for a missing file...).
+int OpenRegularFile(const std::string& path, int flags, mode_t mode = 0666);
+
+// Reads from the descriptor to its end, appending to bytes. Returns 0, or read's errno.
+int ReadToEnd(int fd, std::string& bytes);
+
+// A whole regular file. Returns 0, or the errno of the open (as OpenRegularFile) or the read.
+int ReadRegularFile(const std::string& path, std::string& bytes);
+
+} // namespace framework

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QChar>
+
+#include <optional>
+
+class QKeyEvent;
+
+namespace framework {
+
+// The digit 0...9 of the main block's digit key pressed, whatever character the layout gives
+// that key (on a French layout the key of 1 types "&"); none for any other key, the keypad's
+// included. Qt on Linux passes the key's XKB key code as the native scan code; where an event
+// has none (a test's, another platform's), the key Qt names counts.
+std::optional<int> MainBlockDigit(const QKeyEvent& event);
+
+// Whether a key of the current keyboard layout, other than the main block's digit keys, types
+// the character without any modifier: the key that has that character for its name. Read from
+// the X server's keymap; without one, the keys of a US layout.
+bool LayoutHasPlainKey(QChar c);
+
+} // namespace framework

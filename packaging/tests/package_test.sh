@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# The package test: makes the Debian package of this build (lintian must pass it), then runs
+# the package's end-to-end tests on it, each under its own X server.
+#
+#   package_test.sh BUILD_DIR E2E_TESTS
+set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+deb=$(KESTRIMO_BUILD_DIR=$1 "$top/scripts/package" --built | tail -n 1)
+KESTRIMO_E2E_DEB=$deb exec "$top/scripts/e2e-env" "$2" --gtest_filter='PackageTest.*'
