@@ -232,7 +232,8 @@ void WindowMover::setTitleBar(bool titled) {
     const bool switching = !m_titleDeadline.hasExpired();
     m_titled = titled;
     const unsigned generation = ++m_titleGeneration;
-    if (!m_window->isVisible()) {
+    // Hidden (not yet shown, or "Cacher"): the next showing maps it with the new flags.
+    if (!m_window->isVisible() && !switching) {
         applyFlags(titled);
         return;
     }
