@@ -37,8 +37,6 @@ const QColor kAppWorkspace(0x80, 0x80, 0x80);
 const QColor kInfoBackground(0xFF, 0xFF, 0xE1);
 const QColor kMaroon(0x80, 0x00, 0x00);
 
-const QSize kFramelessSize(243, 315);
-const QSize kTitledSize(249, 337);
 constexpr int kMenuHeight = 22;
 
 QIcon ProgramIcon() {
@@ -64,7 +62,6 @@ TForm1::TForm1(Environment environment)
     : m_env(std::move(environment)), m_skin(SoundFor(m_env, m_systemSound)), m_game(*this) {
     setWindowTitle(QStringLiteral("Kestrimo  OrvanelSoft   "));
     setWindowIcon(ProgramIcon());
-    setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);
     QFont font = this->font();
     font.setPixelSize(11);
     setFont(font);
@@ -88,6 +85,7 @@ TForm1::TForm1(Environment environment)
     createControls();
     createActions();
     createMenus();
+    m_mover = new WindowMover(this, Magn);
     qApp->installEventFilter(this);
     FormCreate();
 }
@@ -152,14 +150,14 @@ void TForm1::createControls() {
 void TForm1::FormCreate() {
     using framework::Guard;
     Guard([this] { createTrayIcon(); });
-    Guard([this] { MagnetEvent = MagnetEventKind::LeftDown; });
+    Guard([this] { m_mover->MagnetEvent = WindowMover::MagnetEventKind::LeftDown; });
     Guard([this] {
-        setWindowFlag(Qt::FramelessWindowHint, true);
-        resize(kFramelessSize);
+        m_mover->setTitleBar(false);
         // Centred on the desktop at its first showing.
+        const QSize size = WindowMover::kFramelessSize;
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             move(screen->availableGeometry().center() -
-                 QPoint(kFramelessSize.width() / 2, kFramelessSize.height() / 2));
+                 QPoint(size.width() / 2, size.height() / 2));
     });
     Guard([this] { AddSkins(); });
     Guard([this] { m_game.random.SeedRandom(m_env.now()); });
@@ -362,33 +360,11 @@ void TForm1::SonClick() {
 }
 
 void TForm1::MiniClick() {
-    showMinimized();
+    m_mover->minimise();
 }
 
 void TForm1::AffClick() {
-    const bool titled = Aff->isChecked();
-    const QPoint outerTopLeft = frameGeometry().topLeft();
-    setWindowFlag(Qt::FramelessWindowHint, !titled);
-    show();
-    applyOuterGeometry(outerTopLeft, titled ? kTitledSize : kFramelessSize, 40);
-}
-
-// The window manager reparents a window whose frame changes, and moves it while it does.
-// Once its frame extents are known, size the window to its outer size and put the outer
-// top-left corner back; then once more after the window manager has settled.
-void TForm1::applyOuterGeometry(QPoint outerTopLeft, QSize outerSize, int attemptsLeft) {
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    const bool titled = !(windowFlags() & Qt::FramelessWindowHint);
-    if (titled && frame.isNull() && attemptsLeft > 0) {
-        QTimer::singleShot(
-            25, this, [=, this] { applyOuterGeometry(outerTopLeft, outerSize, attemptsLeft - 1); });
-        return;
-    }
-    resize(outerSize.shrunkBy(frame));
-    move(outerTopLeft);
-    if (attemptsLeft >= 0)
-        QTimer::singleShot(150, this,
-                           [=, this] { applyOuterGeometry(outerTopLeft, outerSize, -1); });
+    m_mover->setTitleBar(Aff->isChecked());
 }
 
 void TForm1::MagnClick() {
@@ -451,83 +427,17 @@ void TForm1::T1Timer() {
     framework::Guard([this] { m_game.T1Timer(); });
 }
 
-// Dragging: a press on a drag surface hands the window to the window manager's own move
-// (or moves it by hand where there is none). With the magnet on, every other drag ends with
-// the window following the pointer, no button held, until the next click.
+// A press on a drag surface: the window follows the pointer while the button is held.
 void TForm1::FormMouseDown(QWidget* surface, QMouseEvent* event) {
-    m_dragSurface = surface;
-    // The window manager's move keeps this spot of the window under the pointer.
-    m_pressInFrame = surface->mapTo(this, event->position().toPoint()) +
-                     (geometry().topLeft() - frameGeometry().topLeft());
-    m_manualDrag = !windowHandle() || !windowHandle()->startSystemMove();
-    if (m_manualDrag) {
-        m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
-        surface->grabMouse();
-    }
-}
-
-void TForm1::dragEnded() {
-    if (m_manualDrag)
-        m_dragSurface->releaseMouse();
-    m_dragSurface = nullptr;
-    m_manualDrag = false;
-    if (!Magn->isChecked())
-        return;
-    MagnetEvent = MagnetEvent == MagnetEventKind::LeftDown ? MagnetEventKind::LeftUp
-                                                           : MagnetEventKind::LeftDown;
-    if (MagnetEvent == MagnetEventKind::LeftDown) {
-        m_follow = true;
-        m_followPressed = false;
-        // Not frameGeometry(): Qt learns where the window manager put the window only after
-        // the move has ended, so it may still hold the place the drag started from.
-        m_dragOffset = m_pressInFrame;
-        centralWidget()->setMouseTracking(true);
-        centralWidget()->grabMouse();
-        holdPointer(50);
-    }
-}
-
-// Right after its move the window manager may still hold the pointer, and then our grab fails
-// without a word from Qt; ask again until it holds, or the follow has ended.
-void TForm1::holdPointer(int attemptsLeft) {
-    if (!m_follow || !windowHandle() || windowHandle()->setMouseGrabEnabled(true) ||
-        attemptsLeft <= 0)
-        return;
-    QTimer::singleShot(20, this, [this, attemptsLeft] { holdPointer(attemptsLeft - 1); });
-}
-
-bool TForm1::followEvent(QEvent* event) {
-    switch (event->type()) {
-    case QEvent::MouseMove:
-        move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - m_dragOffset);
-        return true;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            m_followPressed = true;
-        return true;
-    case QEvent::MouseButtonRelease:
-        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton || !m_followPressed)
-            return true;
-        m_follow = false;
-        centralWidget()->releaseMouse();
-        centralWidget()->setMouseTracking(false);
-        // The click ends the magnet's own drag, which ends like any other.
-        if (Magn->isChecked())
-            MagnetEvent = MagnetEvent == MagnetEventKind::LeftDown ? MagnetEventKind::LeftUp
-                                                                   : MagnetEventKind::LeftDown;
-        return true;
-    default:
-        return false;
-    }
+    m_mover->press(surface, event);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this)
         return false;
-    if (m_follow)
-        return followEvent(event);
+    if (m_mover->filter(event))
+        return true;
 
     const bool dragSurface =
         widget == centralWidget() || widget == Panel1 || widget == Panel3 || widget == Label1;
@@ -565,16 +475,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         if (!dragSurface)
             return false;
         FormMouseDown(widget, static_cast<QMouseEvent*>(event));
-        return true;
-    case QEvent::MouseMove:
-        if (!m_manualDrag || widget != m_dragSurface)
-            return false;
-        move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - m_dragOffset);
-        return true;
-    case QEvent::MouseButtonRelease:
-        if (!m_dragSurface || widget != m_dragSurface)
-            return false;
-        dragEnded();
         return true;
     default:
         return false;

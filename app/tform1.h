@@ -6,6 +6,8 @@
 #include "skins/discovery.h"
 #include "skins/skinset.h"
 
+#include "windowmover.h"
+
 #include <QFont>
 #include <QMainWindow>
 #include <QPoint>
@@ -88,10 +90,8 @@ public:
     std::function<void()> MakeDialogs;
     scores::ScoreFile& scoreFile() { return m_scoreFile; }
 
-    // The left-button event the magnet synthesises next alternates between these two.
-    enum class MagnetEventKind { LeftDown, LeftUp };
-    MagnetEventKind MagnetEvent = MagnetEventKind::LeftDown;
-    bool followingPointer() const { return m_follow; }
+    WindowMover& mover() { return *m_mover; }
+    bool followingPointer() const { return m_mover->followingPointer(); }
 
     void LoadGame(std::int32_t count) { m_game.LoadGame(count); }
 
@@ -131,12 +131,8 @@ private:
     void Image1MouseDown(game::MouseButton button, int x, int y);
     void T1Timer();
     void FormMouseDown(QWidget* surface, QMouseEvent* event);
-    void dragEnded();
-    void holdPointer(int attemptsLeft);
-    bool followEvent(QEvent* event);
     void showMainWindow();
     void needDialogs();
-    void applyOuterGeometry(QPoint outerTopLeft, QSize outerSize, int attemptsLeft);
     QAction* command(QMenu* menu, const QString& caption, void (TForm1::*handler)(),
                      const QKeySequence& shortcut = {});
 
@@ -157,11 +153,6 @@ private:
     scores::ScoreFile m_scoreFile;
     QStringList m_skinItemNames;
     std::vector<std::pair<QAction*, skins::SkinShortcut>> m_skinShortcuts; // in menu order
-    QFont m_fontDialogFont; // FD starts from its own last choice, not from the clock's font
-    QWidget* m_dragSurface = nullptr;
-    bool m_manualDrag = false;
-    QPoint m_dragOffset;
-    QPoint m_pressInFrame; // the drag's press, from the window's outer top-left
-    bool m_follow = false;
-    bool m_followPressed = false;
+    QFont m_fontDialogFont;         // FD starts from its own last choice, not from the clock's font
+    WindowMover* m_mover = nullptr; // dragging, the magnet and the title bar
 };

@@ -3,28 +3,317 @@
 #include <QGuiApplication>
 #include <QWindow>
 
+#include <algorithm>
+
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 namespace framework {
 
-void ResetInitialStateToNormal(QWindow* window) {
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || !window || !window->handle())
-        return;
+bool IsX11() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+namespace {
+
+Display* X11Display() {
+    if (!IsX11())
+        return nullptr;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    Display* display = x11 ? x11->display() : nullptr;
-    if (!display)
+    return x11 ? x11->display() : nullptr;
+}
+
+// The window's X id, once it has one.
+std::optional<::Window> XId(QWindow* window) {
+    if (!window || !window->handle())
+        return std::nullopt;
+    return static_cast<::Window>(window->winId());
+}
+
+// WM_STATE's first field (1 normal, 3 iconic, 0 withdrawn), if the property is there.
+std::optional<long> WmState(Display* display, ::Window id) {
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::optional<long> state;
+    if (XGetWindowProperty(display, id, wmState, 0, 2, False, wmState, &type, &format, &count,
+                           &after, &data) == Success &&
+        data && format == 32 && count >= 1)
+        state = reinterpret_cast<long*>(data)[0];
+    if (data)
+        XFree(data);
+    return state;
+}
+
+// Whether the window manager lists the window among those it manages (_NET_CLIENT_LIST);
+// none where no window manager keeps the list.
+std::optional<bool> ClientListed(Display* display, ::Window id) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::optional<bool> listed;
+    if (XGetWindowProperty(display, DefaultRootWindow(display),
+                           XInternAtom(display, "_NET_CLIENT_LIST", False), 0, 65536, False,
+                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data && format == 32) {
+        const auto* windows = reinterpret_cast<::Window*>(data);
+        listed = std::find(windows, windows + count, id) != windows + count;
+    }
+    if (data)
+        XFree(data);
+    return listed;
+}
+
+// A window manager runs: its check window is on the root window and names itself.
+bool HasWindowManager(Display* display) {
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool running = false;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                           &type, &format, &count, &after, &data) == Success &&
+        data && format == 32 && count == 1)
+        running = reinterpret_cast<::Window*>(data)[0] != None;
+    if (data)
+        XFree(data);
+    return running;
+}
+
+} // namespace
+
+void ResetInitialStateToNormal(QWindow* window) {
+    Display* display = X11Display();
+    const auto id = XId(window);
+    if (!display || !id)
         return;
-    const auto id = static_cast<::Window>(window->winId());
-    XWMHints* hints = XGetWMHints(display, id);
+    XWMHints* hints = XGetWMHints(display, *id);
     if (!hints)
         return;
     if ((hints->flags & StateHint) && hints->initial_state != NormalState) {
         hints->initial_state = NormalState;
-        XSetWMHints(display, id, hints);
+        XSetWMHints(display, *id, hints);
         XFlush(display);
     }
     XFree(hints);
+}
+
+std::optional<QRect> OuterGeometry(QWindow* window) {
+    Display* display = X11Display();
+    const auto id = XId(window);
+    if (!display || !id)
+        return std::nullopt;
+    const qreal ratio = window->devicePixelRatio();
+    const auto logical = [ratio](int x, int y, unsigned int width, unsigned int height) {
+        return QRectF(x / ratio, y / ratio, width / ratio, height / ratio).toRect();
+    };
+    ::Window root = None, child = None;
+    int x = 0, y = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    // The window and the frame the window manager says it drew (metacity's and mutter's frame
+    // windows also hold borders that only catch the pointer for resizing, and show nothing).
+    if (const auto extents = FrameExtents(window)) {
+        if (!XGetGeometry(display, *id, &root, &x, &y, &width, &height, &border, &depth) ||
+            !XTranslateCoordinates(display, *id, root, 0, 0, &x, &y, &child))
+            return std::nullopt;
+        return logical(x, y, width, height) +
+               QMargins(extents->left(), extents->top(), extents->right(), extents->bottom());
+    }
+    // Else the root's child above it: the frame, or the window itself.
+    ::Window w = *id;
+    for (;;) {
+        ::Window parent = None, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, w, &root, &parent, &children, &count))
+            return std::nullopt;
+        if (children)
+            XFree(children);
+        if (parent == root || parent == None)
+            break;
+        w = parent;
+    }
+    if (!XGetGeometry(display, w, &root, &x, &y, &width, &height, &border, &depth))
+        return std::nullopt;
+    return logical(x, y, width + border * 2, height + border * 2);
+}
+
+std::optional<QMargins> FrameExtents(QWindow* window) {
+    Display* display = X11Display();
+    const auto id = XId(window);
+    if (!display || !id)
+        return std::nullopt;
+    // A window the window manager has not put in a frame has none, whatever the property
+    // still says: metacity and mutter leave it as it was when they take a frame away.
+    ::Window root = None, parent = None, *children = nullptr;
+    unsigned int childCount = 0;
+    if (!XQueryTree(display, *id, &root, &parent, &children, &childCount))
+        return std::nullopt;
+    if (children)
+        XFree(children);
+    if (parent == root && IsManaged(window))
+        return QMargins();
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::optional<QMargins> extents;
+    if (XGetWindowProperty(display, *id, XInternAtom(display, "_NET_FRAME_EXTENTS", False), 0, 4,
+                           False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data && format == 32 && count == 4) {
+        const auto* v = reinterpret_cast<long*>(data);
+        const qreal ratio = window->devicePixelRatio();
+        const auto side = [&](int i) { return qRound(static_cast<qreal>(v[i]) / ratio); };
+        extents = QMargins(side(0), side(2), side(1), side(3)); // given left, right, top, bottom
+    }
+    if (data)
+        XFree(data);
+    return extents;
+}
+
+// metacity and mutter leave WM_STATE at Normal when they let a window go; their client list
+// tells.
+bool IsManaged(QWindow* window) {
+    Display* display = X11Display();
+    const auto id = XId(window);
+    if (!display || !id)
+        return true;
+    const auto state = WmState(display, *id);
+    return state && *state != WithdrawnState && ClientListed(display, *id).value_or(true);
+}
+
+bool IsWithdrawn(QWindow* window) {
+    Display* display = X11Display();
+    const auto id = XId(window);
+    if (!display || !id)
+        return true;
+    const auto state = WmState(display, *id);
+    return !state || *state == WithdrawnState || !ClientListed(display, *id).value_or(false);
+}
+
+bool IsIconic(QWindow* window) {
+    Display* display = X11Display();
+    const auto id = XId(window);
+    return display && id && WmState(display, *id) == IconicState;
+}
+
+void SetMinimiseAllowed(QWindow* window, bool allowed) {
+    Display* display = X11Display();
+    const auto id = XId(window);
+    if (!display || !id)
+        return;
+    // flags, functions, decorations, input mode, status; functions count where flags has 1.
+    constexpr long kFunctionsGiven = 1, kMinimise = 8;
+    const Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, *id, motif, 0, 5, False, motif, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 32 && count == 5) {
+        long hints[5];
+        std::copy_n(reinterpret_cast<long*>(data), 5, hints);
+        if (hints[0] & kFunctionsGiven) {
+            hints[1] = allowed ? hints[1] | kMinimise : hints[1] & ~kMinimise;
+            XChangeProperty(display, *id, motif, motif, 32, PropModeReplace,
+                            reinterpret_cast<unsigned char*>(hints), 5);
+            XFlush(display);
+        }
+    }
+    if (data)
+        XFree(data);
+}
+
+void KeepAbove(QWindow* window) {
+    Display* display = X11Display();
+    const auto id = XId(window);
+    if (!display || !id)
+        return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = *id;
+    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1; // _NET_WM_STATE_ADD
+    event.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_ABOVE", False));
+    event.xclient.data.l[3] = 1; // from an application
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+}
+
+bool StartSystemMove(QWindow* window, QPoint pressedAt) {
+    Display* display = X11Display();
+    const auto id = XId(window);
+    if (!display || !id)
+        return false;
+    // A window manager that offers the move has said so on the root window.
+    const ::Window root = DefaultRootWindow(display);
+    const Atom moveResize = XInternAtom(display, "_NET_WM_MOVERESIZE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool offered = false;
+    if (XGetWindowProperty(display, root, XInternAtom(display, "_NET_SUPPORTED", False), 0, 4096,
+                           False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+        data && format == 32) {
+        const auto* atoms = reinterpret_cast<Atom*>(data);
+        offered = std::find(atoms, atoms + count, moveResize) != atoms + count;
+    }
+    if (data)
+        XFree(data);
+    if (!offered || !HasWindowManager(display))
+        return false;
+
+    const QPoint at = (QPointF(pressedAt) * window->devicePixelRatio()).toPoint();
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = *id;
+    event.xclient.message_type = moveResize;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = at.x();
+    event.xclient.data.l[1] = at.y();
+    event.xclient.data.l[2] = 8; // _NET_WM_MOVERESIZE_MOVE
+    event.xclient.data.l[3] = Button1;
+    event.xclient.data.l[4] = 1; // from an application
+    // The window manager takes the pointer, which our press holds until we let it go.
+    XUngrabPointer(display, CurrentTime);
+    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+    return true;
+}
+
+std::optional<bool> ButtonHeld(Qt::MouseButton button) {
+    Display* display = X11Display();
+    if (!display)
+        return std::nullopt;
+    unsigned int mask = 0;
+    switch (button) {
+    case Qt::LeftButton:
+        mask = Button1Mask;
+        break;
+    case Qt::MiddleButton:
+        mask = Button2Mask;
+        break;
+    case Qt::RightButton:
+        mask = Button3Mask;
+        break;
+    default:
+        return std::nullopt;
+    }
+    ::Window root = None, child = None;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int state = 0;
+    if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y,
+                       &state))
+        return std::nullopt;
+    return (state & mask) != 0;
 }
 
 } // namespace framework

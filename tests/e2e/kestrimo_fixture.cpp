@@ -9,6 +9,7 @@
 #include <glob.h>
 #include <iostream>
 #include <semaphore.h>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <sys/mman.h>
@@ -425,17 +426,29 @@ QPoint KestrimoTest::InClientArea(QPoint p) const {
     return m_board.topLeft() + (p - QPoint(21, 73)) * m_scale;
 }
 
+bool KestrimoTest::WindowManagerMoving() {
+    // The cursor each window manager shows while it moves a window; KWin's has no name.
+    static const std::set<std::string> moving = {"fleur", "move", "size_all", "all-scroll", ""};
+    return moving.count(x.cursorName()) > 0;
+}
+
 void KestrimoTest::DragWithWindowManager(QPoint from, QPoint to) {
     input::Press(from);
+    // The move begins once the pointer has travelled a few pixels with the button held.
     // Pointer motion that comes before the window manager takes the pointer is lost to its
     // move; the move cursor tells that it has taken it.
-    if (!WaitUntil([&] { return x.cursorName() == "fleur"; })) {
-        input::Release(from);
-        throw std::runtime_error("no window manager move started after a press");
+    const QPoint nudge(to.x() >= from.x() ? 5 : -5, to.y() >= from.y() ? 5 : -5);
+    input::Move(from + nudge);
+    if (!WaitUntil([&] { return WindowManagerMoving(); })) {
+        const std::string cursor = x.cursorName();
+        input::Release(from + nudge);
+        throw std::runtime_error("no window manager move started after a press and a move (the "
+                                 "cursor is " +
+                                 cursor + ")");
     }
     input::Move(to);
     input::Release(to);
-    if (!WaitUntil([&] { return x.cursorName() != "fleur"; }))
+    if (!WaitUntil([&] { return !WindowManagerMoving(); }))
         throw std::runtime_error("the window manager's move did not end on the release");
 }
 

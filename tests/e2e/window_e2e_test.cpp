@@ -1,5 +1,5 @@
-// The main window's commands from the keyboard, its title bar, minimising and dragging, with
-// openbox as the window manager: what X reports once the window manager has settled.
+// The main window's commands from the keyboard, its title bar, minimising and dragging, under
+// the window manager scripts/e2e-env runs: what X reports once the window manager has settled.
 
 #include "kestrimo_fixture.h"
 
@@ -115,43 +115,114 @@ TEST_F(WindowTest, EnterStartsExactlyOneNewGameAndOnlyWithoutModifiers) {
     }
 }
 
-struct TitleBarStep {
-    QSize outer;
-    bool titled;
-};
-
 TEST_F(WindowTest, F3ShowsTheTitleBarAt249x337AndTakesItAwayAt243x315KeepingTheTopLeft) {
-    const TitleBarStep steps[] = {{{249, 337}, true}, {{243, 315}, false}, {{249, 337}, true}};
+    // Twelve presses in a row: a window manager that keeps some state across the switches
+    // shows it only after a few.
     Start();
     ASSERT_FALSE(HasFatalFailure());
     const WindowId main = MainWindow();
     const QPoint topLeft = x.outerGeometry(main).topLeft();
 
-    for (const auto& [outer, titled] : steps) {
+    for (int press = 1; press <= 12; ++press) {
+        const bool titled = press % 2 == 1;
         input::Key("F3");
-        const QRect expected(topLeft, outer);
+        const QRect expected(topLeft, titled ? QSize(249, 337) : QSize(243, 315));
         const auto framed = [&] {
             const auto extents = x.frameExtents(main);
-            return extents && (titled ? (*extents)[2] > 0 : *extents == std::array<long, 4>{});
+            // KWin takes the property away from a window it does not frame; metacity and
+            // mutter leave it as it was, but put the window in no frame window.
+            if (titled)
+                return x.hasFrameWindow(main) && extents && (*extents)[2] > 0;
+            return !x.hasFrameWindow(main) || !extents || *extents == std::array<long, 4>{};
+        };
+        const auto above = [&] {
+            const auto state = x.netWmState(main);
+            return std::find(state.begin(), state.end(), "_NET_WM_STATE_ABOVE") != state.end();
         };
         // The window manager moves a window whose frame changes; the program puts it back.
-        WaitUntil([&] { return x.outerGeometry(main) == expected && framed(); });
-        EXPECT_EQ(Name(x.outerGeometry(main)), Name(expected))
-            << (titled ? "with" : "without") << " the title bar";
-        EXPECT_TRUE(framed()) << (titled ? "no title bar" : "a frame left") << " after F3";
+        WaitUntil([&] {
+            return x.outerGeometry(main) == expected && framed() && above() && x.hasFocus(main);
+        });
+        const std::string when = "after F3 number " + std::to_string(press);
+        EXPECT_EQ(Name(x.outerGeometry(main)), Name(expected)) << when;
+        const auto extents = x.frameExtents(main).value_or(std::array<long, 4>{-1, -1, -1, -1});
+        EXPECT_TRUE(framed()) << (titled ? "no title bar " : "a frame left ") << when
+                              << ": frame extents " << extents[0] << ", " << extents[1] << ", "
+                              << extents[2] << ", " << extents[3];
+        EXPECT_TRUE(above()) << "not above the other windows " << when;
+        // The next F3 must reach the window.
+        ASSERT_TRUE(x.hasFocus(main)) << "no keyboard focus " << when;
     }
 }
 
-TEST_F(WindowTest, F2Minimises) {
+// Its title bar makes the window no ordinary one: neither resized nor maximised, by any means.
+TEST_F(WindowTest, TheTitledWindowKeepsItsSizeAndCannotBeMaximised) {
     Start();
     ASSERT_FALSE(HasFatalFailure());
     const WindowId main = MainWindow();
-    ASSERT_EQ(x.wmState(main), kNormalState);
+    const QPoint topLeft = x.outerGeometry(main).topLeft();
+    const QPoint client = WindowAt();
+    const QRect titled(topLeft, QSize(249, 337));
+    input::Key("F3");
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto extents = x.frameExtents(main);
+        return x.outerGeometry(main) == titled && extents && (*extents)[2] > 0;
+    })) << "the title bar never came: "
+        << Name(x.outerGeometry(main));
 
-    input::Key("F2");
-    EXPECT_TRUE(WaitUntil([&] { return x.wmState(main) == kIconicState; }))
-        << "WM_STATE " << x.wmState(main).value_or(0) << " after F2";
-    EXPECT_FALSE(x.viewable(main));
+    for (const std::string action : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
+                                     "_NET_WM_ACTION_MAXIMIZE_VERT"}) {
+        const auto allowed = x.allowedActions(main);
+        EXPECT_EQ(std::find(allowed.begin(), allowed.end(), action), allowed.end())
+            << action << " is allowed";
+    }
+
+    // A double click on the title bar, then a press on the board: once the board shows the
+    // press, the window manager has had the double click.
+    const int titleHeight = static_cast<int>((*x.frameExtents(main))[2]);
+    input::Click(topLeft + QPoint(124, titleHeight / 2), 1, 2);
+    BoardMovedBy(WindowAt() - client); // below the title bar
+    const Cell one = Game(1).cells(1).front();
+    Grid board = Uniform("Cases");
+    At(board, one) = "Mine1";
+    PressCell(one);
+    const Grid seen = WaitForBoard(board);
+    EXPECT_EQ(seen, Canonical(board)) << "a press after the double click:" << Show(seen);
+    EXPECT_EQ(Name(x.outerGeometry(main)), Name(titled)) << "after a double click on the title";
+    const auto state = x.netWmState(main);
+    EXPECT_EQ(std::count_if(state.begin(), state.end(),
+                            [](const std::string& s) { return s.find("MAXIMIZED") != s.npos; }),
+              0);
+}
+
+TEST_F(WindowTest, F2Minimises) {
+    // With the title bar the window has no minimise button, and mutter refuses to minimise
+    // a window without one unless the program offers it.
+    for (const bool titled : {false, true}) {
+        Start();
+        ASSERT_FALSE(HasFatalFailure());
+        const WindowId main = MainWindow();
+        ASSERT_EQ(x.wmState(main), kNormalState);
+        const std::string when = titled ? "with the title bar" : "without the title bar";
+        if (titled) {
+            input::Key("F3");
+            ASSERT_TRUE(WaitUntil([&] {
+                return x.outerGeometry(main).size() == QSize(249, 337) && x.hasFocus(main);
+            })) << "no title bar after F3";
+        }
+
+        input::Key("F2");
+        // Unmapped, or, where a compositing manager keeps the window mapped (mutter), hidden:
+        // it draws nothing of it.
+        const auto hidden = [&] {
+            const auto state = x.netWmState(main);
+            return !x.viewable(main) ||
+                   std::find(state.begin(), state.end(), "_NET_WM_STATE_HIDDEN") != state.end();
+        };
+        EXPECT_TRUE(WaitUntil([&] { return x.wmState(main) == kIconicState && hidden(); }));
+        EXPECT_EQ(x.wmState(main), kIconicState) << "after F2 " << when;
+        EXPECT_TRUE(hidden()) << "still shown after F2 " << when;
+    }
 }
 
 // Places in the area under the menu bar; the board lies at (21, 73) of it.
@@ -255,6 +326,110 @@ TEST_F(WindowTest, MagnetLeavesTheWindowFollowingThePointerFromTheSecondDragUnti
     seen = reveal(second);
     EXPECT_EQ(seen, Canonical(board)) << "a click after the window was let go:" << Show(seen);
     EXPECT_EQ(Name(WindowAt()), Name(expected)) << "the window still followed the pointer";
+}
+
+// Presses that end before the pointer moves, and drags with another button: the window stays
+// where the release left it, and a later pointer move with no button held leaves it there.
+struct PressThatEnds {
+    const char* name;
+    QPoint at;   // in the area under the menu bar
+    QPoint drag; // how far the pointer moves with the button held
+    int button;
+    int repeat;
+};
+
+TEST_F(WindowTest, TapsAndOtherButtonsDragsEndWithTheirRelease) {
+    const PressThatEnds rows[] = {
+        {"a tap on the navy area", {46, 25}, {0, 0}, 1, 1},
+        {"a tap on the clock", {118, 25}, {0, 0}, 1, 1},
+        {"a tap on the frame around the board", {8, 150}, {0, 0}, 1, 1},
+        {"a right-button drag on the navy area", {46, 25}, {40, 30}, 3, 1},
+        {"a middle-button drag on the clock", {118, 25}, {-40, 30}, 2, 1},
+    };
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<Cell> ones = Game(1).cells(1);
+    ASSERT_GE(ones.size(), std::size(rows));
+    Grid board = Uniform("Cases");
+    QPoint expected = WindowAt();
+
+    std::size_t n = 0;
+    for (const auto& [name, at, drag, button, repeat] : rows) {
+        const QPoint from = InClientArea(at);
+        if (drag.isNull()) {
+            input::Click(from, button, repeat);
+        } else {
+            input::Press(from, button);
+            input::Move(from + drag);
+            input::Release(from + drag, button);
+            expected += drag;
+            ASSERT_TRUE(WaitUntil([&] { return WindowAt() == expected; }))
+                << name << " left the window at " << Name(WindowAt()) << ", not " << Name(expected);
+            BoardMovedBy(drag);
+        }
+        input::Move(from + QPoint(70, 50));
+        // A press on the board after it: a window still on the pointer would move instead.
+        const Cell cell = ones[n++];
+        At(board, cell) = "Mine1";
+        PressCell(cell);
+        const Grid seen = WaitForBoard(board);
+        EXPECT_EQ(seen, Canonical(board)) << "a press on the board after " << name << Show(seen);
+        EXPECT_EQ(Name(WindowAt()), Name(expected)) << "the window moved after " << name;
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST_F(WindowTest, AQuickDoubleClickOnTheClockOpensTheFontDialog) {
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    const QPoint before = WindowAt();
+    input::Click(InClientArea({118, 25}), 1, 2);
+    EXPECT_TRUE(x.waitForWindow(app().pid(), "Choisir une police").has_value())
+        << "no font dialog after a double click on the clock";
+    EXPECT_EQ(Name(WindowAt()), Name(before));
+}
+
+TEST_F(WindowTest, EscDuringTheMagnetsFollowPutsTheWindowBackAndTheProgramGoesOn) {
+    const QPoint clock(118, 25);
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    input::Key("F4");
+    // The second drag of the run leaves the window on the pointer.
+    QPoint start = WindowAt();
+    for (const QPoint step : {QPoint(60, 40), QPoint(-90, 30)}) {
+        DragWithWindowManager(InClientArea(clock), InClientArea(clock) + step);
+        start += step;
+        ASSERT_TRUE(WaitUntil([&] { return WindowAt() == start; }))
+            << "the drag left the window at " << Name(WindowAt());
+        BoardMovedBy(step);
+    }
+    input::Key("ctrl+n");
+    Grid board = Uniform("Cases");
+    ASSERT_EQ(WaitForBoard(board), Canonical(board));
+
+    QPoint pointer = InClientArea(clock);
+    for (int i = 0; i < 4; ++i) {
+        pointer += QPoint(12, -9);
+        input::Move(pointer);
+        ASSERT_TRUE(WaitUntil([&] {
+            return WindowAt() == start + (pointer - InClientArea(clock));
+        })) << "the window did not follow the pointer; it is at "
+            << Name(WindowAt());
+    }
+
+    input::Key("Escape");
+    EXPECT_TRUE(WaitUntil([&] { return WindowAt() == start; }))
+        << "after Esc the window is at " << Name(WindowAt()) << ", not " << Name(start);
+    // Let go, and still running: a press on the board uncovers a cell again.
+    input::Move(pointer + QPoint(20, 20));
+    const Cell one = Game(2).cells(1).front();
+    At(board, one) = "Mine1";
+    PressCell(one);
+    const Grid seen = WaitForBoard(board);
+    EXPECT_EQ(seen, Canonical(board)) << "a press on the board after Esc:" << Show(seen);
+    EXPECT_TRUE(app().running()) << "Esc during the follow ended the program";
+    EXPECT_EQ(Name(WindowAt()), Name(start));
 }
 
 } // namespace

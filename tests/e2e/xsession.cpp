@@ -179,6 +179,13 @@ WindowId XSession::topLevel(WindowId w) {
 }
 
 QRect XSession::outerGeometry(WindowId w) {
+    // The frame the window manager says it drew: metacity's and mutter's frame windows also
+    // hold borders that only catch the pointer for resizing, and show nothing.
+    if (const auto extents = frameExtents(w); extents && hasFrameWindow(w)) {
+        const auto& [left, right, top, bottom] = *extents;
+        return geometry(w).adjusted(static_cast<int>(-left), static_cast<int>(-top),
+                                    static_cast<int>(right), static_cast<int>(bottom));
+    }
     const WindowId top = topLevel(w);
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(m_display, top, &attributes))
@@ -186,6 +193,18 @@ QRect XSession::outerGeometry(WindowId w) {
     const int border = attributes.border_width;
     return {attributes.x, attributes.y, attributes.width + 2 * border,
             attributes.height + 2 * border};
+}
+
+bool XSession::hasFrameWindow(WindowId w) {
+    return topLevel(w) != w;
+}
+
+std::vector<std::string> XSession::netWmState(WindowId w) {
+    return atomNames(w, "_NET_WM_STATE");
+}
+
+std::vector<std::string> XSession::allowedActions(WindowId w) {
+    return atomNames(w, "_NET_WM_ALLOWED_ACTIONS");
 }
 
 std::vector<std::string> XSession::atomNames(WindowId w, const char* property) {
@@ -198,14 +217,6 @@ std::vector<std::string> XSession::atomNames(WindowId w, const char* property) {
                 XFree(name);
         }
     return names;
-}
-
-std::vector<std::string> XSession::netWmState(WindowId w) {
-    return atomNames(w, "_NET_WM_STATE");
-}
-
-std::vector<std::string> XSession::allowedActions(WindowId w) {
-    return atomNames(w, "_NET_WM_ALLOWED_ACTIONS");
 }
 
 std::optional<std::pair<QSize, QSize>> XSession::sizeLimits(WindowId w) {

@@ -52,9 +52,13 @@ public:
 
     // Position and size of the window itself in root coordinates.
     QRect geometry(WindowId w);
-    // What the user sees: the top-level ancestor (the window manager's frame, if any),
-    // border included, in root coordinates.
+    // What the user sees, in root coordinates: the window and the frame extents the window
+    // manager gives its frame window (_NET_FRAME_EXTENTS), or else the top-level ancestor
+    // (the window manager's frame, if any), border included.
     QRect outerGeometry(WindowId w);
+    // The window manager has put the window in a frame window of its own (metacity and mutter
+    // put an undecorated window in none, and leave its _NET_FRAME_EXTENTS as they were).
+    bool hasFrameWindow(WindowId w);
 
     std::vector<std::string> netWmState(WindowId w);
     // What the window manager lets the user do with the window (_NET_WM_ALLOWED_ACTIONS).

@@ -284,6 +284,70 @@ private slots:
         }
     }
 
+    // A press moves the window only once the pointer has moved a few pixels with the button
+    // held, and every drag ends with its own button's release: the pointer's later moves,
+    // with no button held, leave the window alone.
+    void pressesMoveTheWindowOnlyOnceThePointerMoves() {
+        struct {
+            const char* name;
+            Qt::MouseButton button;
+            QPoint motion;
+            bool moves;
+        } const cases[] = {
+            {"a tap", Qt::LeftButton, {0, 0}, false},
+            {"a tap that trembles", Qt::LeftButton, {1, 1}, false},
+            {"a left drag", Qt::LeftButton, {30, 20}, true},
+            {"a right drag", Qt::RightButton, {-30, 20}, true},
+            {"a middle drag", Qt::MiddleButton, {20, -30}, true},
+        };
+        for (const auto& c : cases) {
+            for (QWidget* surface : {static_cast<QWidget*>(form->Label1), form->centralWidget()}) {
+                const QPoint before = form->pos();
+                const QPoint at(5, 5);
+                QTest::mousePress(surface, c.button, {}, at);
+                if (!c.motion.isNull())
+                    QTest::mouseMove(surface, at + c.motion);
+                QTest::mouseRelease(surface, c.button, {}, at + c.motion);
+                QVERIFY2((form->pos() != before) == c.moves, c.name);
+                const QPoint after = form->pos();
+                QTest::mouseMove(surface, at + QPoint(40, 40));
+                QCOMPARE(form->pos(), after);
+                QVERIFY2(!form->followingPointer(), c.name);
+            }
+        }
+    }
+
+    void escDuringTheFollowPutsTheWindowBackAndQuitsNothing() {
+        form->Magn->trigger();
+        const auto drag = [this] {
+            QTest::mousePress(form->Panel3, Qt::LeftButton, {}, {2, 2});
+            QTest::mouseRelease(form->Panel3, Qt::LeftButton, {}, {12, 12});
+        };
+        drag();
+        drag();
+        QVERIFY(form->followingPointer());
+        const QPoint start = form->pos();
+        QTest::mouseMove(form->centralWidget(), {60, 40});
+        QTest::mouseMove(form->centralWidget(), {90, 20});
+        QVERIFY(form->pos() != start);
+
+        QTest::keyClick(form->Label1, Qt::Key_Escape);
+        QVERIFY(!form->followingPointer());
+        QCOMPARE(form->pos(), start);
+        QVERIFY(form->isVisible());
+        QTest::mouseMove(form->centralWidget(), {70, 70});
+        QCOMPARE(form->pos(), start);
+
+        // Esc ends the magnet's drag as a click does: the next drag follows again.
+        drag();
+        QVERIFY(form->followingPointer());
+        // Esc at any other time closes the window.
+        QTest::mouseClick(form->centralWidget(), Qt::LeftButton, {}, {60, 40});
+        QVERIFY(!form->followingPointer());
+        QTest::keyClick(form->Label1, Qt::Key_Escape);
+        QVERIFY(!form->isVisible());
+    }
+
     void magnetMakesEveryLaterDragFollowThePointer() {
         form->Magn->trigger();
         const auto drag = [this] {
