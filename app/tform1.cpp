@@ -419,8 +419,11 @@ void TForm1::Label1DblClick() {
     Label1->adjustSize();
 }
 
+// The board view passes presses in its pixels, always inside the board; the game takes cells.
 void TForm1::Image1MouseDown(game::MouseButton button, int x, int y) {
-    framework::Guard([&] { m_game.Image1MouseDown(button, x, y); });
+    framework::Guard([&] {
+        m_game.Image1MouseDown(button, x / BoardView::CELL_PIXELS, y / BoardView::CELL_PIXELS);
+    });
 }
 
 void TForm1::T1Timer() {
@@ -501,10 +504,6 @@ void TForm1::setFaceCaption(game::Face face, std::string_view caption) {
 
 void TForm1::setBoardEnabled(bool enabled) {
     Image1->setPressesEnabled(enabled);
-}
-
-bool TForm1::boardEnabled() const {
-    return Image1->pressesEnabled();
 }
 
 void TForm1::playSkinSound(std::string_view name) {

@@ -140,7 +140,6 @@ private:
     void drawTile(game::Tile tile, int column, int row) override;
     void setFaceCaption(game::Face face, std::string_view caption) override;
     void setBoardEnabled(bool enabled) override;
-    bool boardEnabled() const override;
     void playSkinSound(std::string_view name) override;
     void setClockText(std::string_view text) override;
     void setTimerEnabled(bool enabled) override;

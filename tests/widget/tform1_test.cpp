@@ -14,8 +14,11 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 using game::Tile;
 using namespace std::chrono;
@@ -134,6 +137,27 @@ private slots:
         press(Qt::RightButton, other.x(), other.y());
         QCOMPARE(cellPixel(other.x(), other.y()), ProgramFolder::TileColour(Tile::Flags));
         QCOMPARE(sound.played.size(), 1);
+    }
+
+    // The board's pixels to its cells, at the cells' edges and the board's last pixel.
+    void pressPixelsMapToCells() {
+        start();
+        struct {
+            int x, y, column, row;
+        } const cases[] = {{0, 0, 0, 0},    {19, 19, 0, 0}, {20, 0, 1, 0},  {0, 20, 0, 1},
+                           {45, 130, 2, 6}, {199, 0, 9, 0}, {0, 199, 0, 9}, {199, 199, 9, 9}};
+        for (const auto& c : cases) {
+            form->game().board.Marked.fill(0);
+            // Sent as is: QTest would take the point 0,0 for the widget's centre.
+            const QPointF at(c.x, c.y);
+            QMouseEvent press(QEvent::MouseButtonPress, at, form->Image1->mapToGlobal(at),
+                              Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(form->Image1, &press);
+            const auto& marked = form->game().board.Marked;
+            QVERIFY2(form->game().board.marked(c.column, c.row) == 1 &&
+                         std::count(marked.begin(), marked.end(), 1) == 1,
+                     qPrintable(QString("%1,%2").arg(c.x).arg(c.y)));
+        }
     }
 
     void lossDisablesTheBoardUntilTheNextGame() {
