@@ -73,13 +73,11 @@ TForm1::TForm1(Environment environment)
 
     // What follows a won board: the name, the score line, the Hall of Fame.
     m_game.WinEntry = [this] {
-        needDialogs();
-        if (Score)
-            scores::WinEntry(
-                this, m_scoreFile, *Score,
-                {.clockText = [this] { return Label1->text(); },
-                 .mineCountText = [this] { return QString::fromStdString(m_game.MineCountText); }},
-                m_env.scores);
+        scores::WinEntry(
+            this, m_scoreFile, hallOfFame(),
+            {.clockText = [this] { return Label1->text(); },
+             .mineCountText = [this] { return QString::fromStdString(m_game.MineCountText); }},
+            m_env.scores);
     };
 
     createControls();
@@ -292,15 +290,20 @@ void TForm1::SkinsClick(QAction* sender) {
     LoadGame(framework::StrToInt(m_game.MineCountText));
 }
 
-void TForm1::needDialogs() {
-    if (const auto make = std::exchange(MakeDialogs, nullptr))
-        make();
+about::TAboutBox& TForm1::aboutBox() {
+    if (!m_aboutBox)
+        m_aboutBox = new about::TAboutBox(this);
+    return *m_aboutBox;
+}
+
+scores::TScore& TForm1::hallOfFame() {
+    if (!m_hallOfFame)
+        m_hallOfFame = new scores::TScore(m_env.programDir, this);
+    return *m_hallOfFame;
 }
 
 void TForm1::ScoresClick() {
-    needDialogs();
-    if (Score)
-        framework::ExecModal(*Score);
+    framework::ExecModal(hallOfFame());
 }
 
 void TForm1::EffClick() {
@@ -308,9 +311,7 @@ void TForm1::EffClick() {
 }
 
 void TForm1::AboutClick() {
-    needDialogs();
-    if (AboutBox)
-        framework::ExecModal(*AboutBox);
+    framework::ExecModal(aboutBox());
 }
 
 void TForm1::NewClick() {

@@ -5,6 +5,7 @@
 #include "support/recording_outputs.h"
 #include "support/skin_fixture.h"
 
+#include "about/taboutbox.h"
 #include "framework/guard.h"
 #include "framework/shortdate.h"
 #include "scores/scorelines.h"
@@ -160,6 +161,26 @@ private slots:
         }
     }
 
+    // Start-up builds neither the About box nor the Hall of Fame; each is built at its first use
+    // and kept.
+    void dialogsAreBuiltAtFirstUseAndKept() {
+        start();
+        QVERIFY(form->findChildren<about::TAboutBox*>().isEmpty());
+        QVERIFY(form->findChildren<scores::TScore*>().isEmpty());
+
+        for (int opening = 0; opening < 2; ++opening) {
+            AnswerNextDialog<about::TAboutBox>([](about::TAboutBox* box) { box->accept(); });
+            form->About->trigger();
+            QCOMPARE(form->findChildren<about::TAboutBox*>().size(), 1);
+            AnswerNextDialog<scores::TScore>([](scores::TScore* hall) { hall->accept(); });
+            form->Scores->trigger();
+            QCOMPARE(form->findChildren<scores::TScore*>().size(), 1);
+        }
+        QCOMPARE(&form->aboutBox(), form->findChild<about::TAboutBox*>());
+        QCOMPARE(&form->hallOfFame(), form->findChild<scores::TScore*>());
+        QCOMPARE(errors, QStringList{});
+    }
+
     void lossDisablesTheBoardUntilTheNextGame() {
         start();
         const game::Board board = KnownBoard();
@@ -253,8 +274,6 @@ private slots:
         env.scores.askName = [](QWidget*) { return QString("ana|b"); };
         env.scores.today = [] { return QDate(2026, 12, 15); };
         form = std::make_unique<TForm1>(env);
-        scores::TScore score([this] { return folder.path(); }, form.get());
-        form->Score = &score;
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 
@@ -267,7 +286,7 @@ private slots:
         });
         press(Qt::LeftButton, 3, 3);
         QCOMPARE(shown, 1);
-        QTRY_COMPARE(score.model()->rowCount(), 1);
+        QTRY_COMPARE(form->hallOfFame().model()->rowCount(), 1);
         QFile file(folder.path() + "KestrimoInI.txt");
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray line = file.readAll();
@@ -289,8 +308,6 @@ private slots:
         };
         env.scores.today = [] { return QDate(2026, 12, 15); };
         form = std::make_unique<TForm1>(env);
-        scores::TScore score([this] { return folder.path(); }, form.get());
-        form->Score = &score;
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 
