@@ -1,8 +1,6 @@
-#include "about/taboutbox.h"
 #include "app/tform1.h"
 #include "framework/platform.h"
 #include "framework/termination.h"
-#include "scores/tscore.h"
 
 #include <QApplication>
 #include <QDir>
@@ -57,12 +55,6 @@ int main(int argc, char* argv[]) {
     qunsetenv("KESTRIMO_PROGRAM_DIR");
 
     TForm1 form(environment);
-    // The About box and the Hall of Fame show nothing until they are opened: made then, they
-    // cost the start-up nothing.
-    form.MakeDialogs = [&form, programDir = environment.programDir] {
-        form.AboutBox = new about::TAboutBox(&form);
-        form.Score = new scores::TScore(programDir, &form);
-    };
     if (framework::TerminationRequested())
         return 0; // asked to end during start-up: the shutdown runs as the form goes
     form.show();

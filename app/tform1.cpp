@@ -73,13 +73,11 @@ TForm1::TForm1(Environment environment)
 
     // What follows a won board: the name, the score line, the Hall of Fame.
     m_game.WinEntry = [this] {
-        needDialogs();
-        if (Score)
-            scores::WinEntry(
-                this, m_scoreFile, *Score,
-                {.clockText = [this] { return Label1->text(); },
-                 .mineCountText = [this] { return QString::fromStdString(m_game.MineCountText); }},
-                m_env.scores);
+        scores::WinEntry(
+            this, m_scoreFile, hallOfFame(),
+            {.clockText = [this] { return Label1->text(); },
+             .mineCountText = [this] { return QString::fromStdString(m_game.MineCountText); }},
+            m_env.scores);
     };
 
     createControls();
@@ -292,15 +290,20 @@ void TForm1::SkinsClick(QAction* sender) {
     LoadGame(framework::StrToInt(m_game.MineCountText));
 }
 
-void TForm1::needDialogs() {
-    if (const auto make = std::exchange(MakeDialogs, nullptr))
-        make();
+about::TAboutBox& TForm1::aboutBox() {
+    if (!m_aboutBox)
+        m_aboutBox = new about::TAboutBox(this);
+    return *m_aboutBox;
+}
+
+scores::TScore& TForm1::hallOfFame() {
+    if (!m_hallOfFame)
+        m_hallOfFame = new scores::TScore(m_env.programDir, this);
+    return *m_hallOfFame;
 }
 
 void TForm1::ScoresClick() {
-    needDialogs();
-    if (Score)
-        framework::ExecModal(*Score);
+    framework::ExecModal(hallOfFame());
 }
 
 void TForm1::EffClick() {
@@ -308,9 +311,7 @@ void TForm1::EffClick() {
 }
 
 void TForm1::AboutClick() {
-    needDialogs();
-    if (AboutBox)
-        framework::ExecModal(*AboutBox);
+    framework::ExecModal(aboutBox());
 }
 
 void TForm1::NewClick() {
@@ -419,8 +420,11 @@ void TForm1::Label1DblClick() {
     Label1->adjustSize();
 }
 
+// The board view passes presses in its pixels, always inside the board; the game takes cells.
 void TForm1::Image1MouseDown(game::MouseButton button, int x, int y) {
-    framework::Guard([&] { m_game.Image1MouseDown(button, x, y); });
+    framework::Guard([&] {
+        m_game.Image1MouseDown(button, x / BoardView::CELL_PIXELS, y / BoardView::CELL_PIXELS);
+    });
 }
 
 void TForm1::T1Timer() {
@@ -501,10 +505,6 @@ void TForm1::setFaceCaption(game::Face face, std::string_view caption) {
 
 void TForm1::setBoardEnabled(bool enabled) {
     Image1->setPressesEnabled(enabled);
-}
-
-bool TForm1::boardEnabled() const {
-    return Image1->pressesEnabled();
 }
 
 void TForm1::playSkinSound(std::string_view name) {

@@ -83,11 +83,10 @@ public:
     QAction* Quit2 = nullptr;
     QSystemTrayIcon* TrayIcon = nullptr;
 
-    // The other two windows, kept for the whole run. Where MakeDialogs is set, it makes them at
-    // the first use of either, so that start-up does not build windows that may never open.
-    about::TAboutBox* AboutBox = nullptr;
-    scores::TScore* Score = nullptr;
-    std::function<void()> MakeDialogs;
+    // The other two windows, each made at its first use and kept for the whole run: start-up
+    // does not build windows that may never open.
+    about::TAboutBox& aboutBox();
+    scores::TScore& hallOfFame();
     scores::ScoreFile& scoreFile() { return m_scoreFile; }
 
     WindowMover& mover() { return *m_mover; }
@@ -132,7 +131,6 @@ private:
     void T1Timer();
     void FormMouseDown(QWidget* surface, QMouseEvent* event);
     void showMainWindow();
-    void needDialogs();
     QAction* command(QMenu* menu, const QString& caption, void (TForm1::*handler)(),
                      const QKeySequence& shortcut = {});
 
@@ -140,7 +138,6 @@ private:
     void drawTile(game::Tile tile, int column, int row) override;
     void setFaceCaption(game::Face face, std::string_view caption) override;
     void setBoardEnabled(bool enabled) override;
-    bool boardEnabled() const override;
     void playSkinSound(std::string_view name) override;
     void setClockText(std::string_view text) override;
     void setTimerEnabled(bool enabled) override;
@@ -155,4 +152,6 @@ private:
     std::vector<std::pair<QAction*, skins::SkinShortcut>> m_skinShortcuts; // in menu order
     QFont m_fontDialogFont;         // FD starts from its own last choice, not from the clock's font
     WindowMover* m_mover = nullptr; // dragging, the magnet and the title bar
+    about::TAboutBox* m_aboutBox = nullptr;
+    scores::TScore* m_hallOfFame = nullptr;
 };

@@ -75,6 +75,9 @@ void FloodPressToPicture(benchmark::State& state) {
     TForm1& form = *window.form;
     BoardView* board = form.Image1;
     form.game().MineCountText = std::string("0");
+    // Each flood wins the board; the name prompt and the Hall of Fame that follow are no part
+    // of this budget, and would wait for a player.
+    form.game().WinEntry = nullptr;
     std::vector<double> samples;
     for (auto _ : state) {
         form.LoadGame(0);

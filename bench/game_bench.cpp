@@ -9,15 +9,13 @@ class NullOutputs : public game::GameOutputs {
 public:
     void drawTile(game::Tile, int, int) override {}
     void setFaceCaption(game::Face, std::string_view) override {}
-    void setBoardEnabled(bool on) override { m_board = on; }
-    bool boardEnabled() const override { return m_board; }
+    void setBoardEnabled(bool) override {}
     void playSkinSound(std::string_view) override {}
     void setClockText(std::string_view) override {}
     void setTimerEnabled(bool on) override { m_timer = on; }
     bool timerEnabled() const override { return m_timer; }
 
 private:
-    bool m_board = true;
     bool m_timer = false;
 };
 

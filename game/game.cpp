@@ -7,7 +7,6 @@
 namespace game {
 namespace {
 
-constexpr int CELL_PIXELS = 20;
 constexpr int CELL_COUNT = BOARD_SIZE * BOARD_SIZE;
 
 // Appending, not "0" + text: GCC 12 at -O3 takes the latter for an overlapping copy.
@@ -72,7 +71,7 @@ int Game::CountUncovered() const {
     return static_cast<int>(std::count(board.Covered.begin(), board.Covered.end(), 0));
 }
 
-void Game::Image1MouseDown(MouseButton button, int x, int y) {
+void Game::Image1MouseDown(MouseButton button, int column, int row) {
     // A press on a new board, made inside a nested loop of this one, must not hand this press
     // its generation when it returns.
     struct PressScope {
@@ -85,8 +84,6 @@ void Game::Image1MouseDown(MouseButton button, int x, int y) {
         m_out.playSkinSound("tic.wav");
     m_out.setFaceCaption(Face::Jeu, "J");
     m_out.setFaceCaption(Face::Jeu2, "J");
-    const int column = x / CELL_PIXELS;
-    const int row = y / CELL_PIXELS;
     m_out.setTimerEnabled(true);
 
     switch (button) {

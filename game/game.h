@@ -26,7 +26,8 @@ public:
     std::function<void()> WinEntry;
 
     void LoadGame(std::int32_t count);
-    void Image1MouseDown(MouseButton button, int x, int y);
+    // A press on the cell at column, row, each in 0..BOARD_SIZE-1.
+    void Image1MouseDown(MouseButton button, int column, int row);
     void T1Timer();
     void Init_Compteur();
     int CountUncovered() const;

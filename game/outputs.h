@@ -30,7 +30,7 @@ enum class Face { Jeu, Jeu2 };
 enum class MouseButton { Left, Right, Middle };
 
 // Every visible and audible effect of the game goes out through here. The game keeps no
-// picture of its own, and reads its phase (board enabled, clock running) back from here.
+// picture of its own, and reads its phase (clock running) back from here.
 class GameOutputs {
 public:
     virtual ~GameOutputs() = default;
@@ -38,7 +38,6 @@ public:
     virtual void drawTile(Tile tile, int column, int row) = 0;
     virtual void setFaceCaption(Face face, std::string_view caption) = 0;
     virtual void setBoardEnabled(bool enabled) = 0;
-    virtual bool boardEnabled() const = 0;
     virtual void playSkinSound(std::string_view name) = 0;
     virtual void setClockText(std::string_view text) = 0;
     // Enabling a running timer must not restart its rhythm.

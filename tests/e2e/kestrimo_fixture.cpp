@@ -24,15 +24,13 @@ class NoOutputs : public game::GameOutputs {
 public:
     void drawTile(game::Tile, int, int) override {}
     void setFaceCaption(game::Face, std::string_view) override {}
-    void setBoardEnabled(bool enabled) override { m_board = enabled; }
-    bool boardEnabled() const override { return m_board; }
+    void setBoardEnabled(bool) override {}
     void playSkinSound(std::string_view) override {}
     void setClockText(std::string_view) override {}
     void setTimerEnabled(bool enabled) override { m_timer = enabled; }
     bool timerEnabled() const override { return m_timer; }
 
 private:
-    bool m_board = true;
     bool m_timer = false;
 };
 

@@ -24,7 +24,6 @@ public:
         board = enabled;
         log.push_back(enabled ? "board on" : "board off");
     }
-    bool boardEnabled() const override { return board; }
     void playSkinSound(std::string_view name) override {
         log.push_back("sound " + std::string(name));
     }

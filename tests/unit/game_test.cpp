@@ -40,7 +40,7 @@ struct GameFixture : testing::Test {
     }
 
     void Press(MouseButton button, int column, int row) {
-        game.Image1MouseDown(button, column * 20 + 5, row * 20 + 5);
+        game.Image1MouseDown(button, column, row);
     }
 
     Cells MinesOnBoard() const {
@@ -175,16 +175,15 @@ TEST(Board, NeighbourCountsAtCornersEdgesAndInside) {
 
 // --- Presses ---------------------------------------------------------------------------------
 
-TEST_F(GameFixture, PressPixelsMapToCells) {
+// A press names its cell by column, then row: the corners and a cell off the diagonal.
+TEST_F(GameFixture, PressTakesColumnThenRow) {
     Layout({{9, 0}});
-    struct {
-        int x, y, column, row;
-    } const cases[] = {
-        {0, 0, 0, 0}, {19, 19, 0, 0}, {20, 0, 1, 0}, {45, 130, 2, 6}, {199, 199, 9, 9}};
-    for (const auto& c : cases) {
+    const Cells cases = {{0, 0}, {9, 0}, {0, 9}, {9, 9}, {2, 6}};
+    for (auto [column, row] : cases) {
         game.board.Marked.fill(0);
-        game.Image1MouseDown(MouseButton::Right, c.x, c.y);
-        EXPECT_EQ(game.board.marked(c.column, c.row), 1) << c.x << "," << c.y;
+        game.Image1MouseDown(MouseButton::Right, column, row);
+        EXPECT_EQ(game.board.marked(column, row), 1) << column << "," << row;
+        EXPECT_EQ(std::count(game.board.Marked.begin(), game.board.Marked.end(), 1), 1);
     }
 }
 

@@ -120,8 +120,7 @@ class FaultsTest : public QObject {
         env.scores.askName = [this](QWidget*) { return Player(++wins); };
         env.scores.confirmClear = [](QWidget*) { return true; };
         form = std::make_unique<TForm1>(env);
-        form->Score = new scores::TScore([this] { return folder->path(); }, form.get());
-        hallOfFame = new play::CloseOnShow(form->Score);
+        hallOfFame = new play::CloseOnShow(&form->hallOfFame());
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -199,7 +198,7 @@ private slots:
         QCOMPARE(hallOfFame->shown, 1);
         QCOMPARE(errors, onShow.isNull() ? QStringList{} : QStringList{onShow.arg(scorePath())});
         if (trouble == Trouble::ReadOnly)
-            QCOMPARE(form->Score->model()->rowCount(), 2);
+            QCOMPARE(form->hallOfFame().model()->rowCount(), 2);
         errors.clear();
         form->Eff->trigger();
         QCOMPARE(errors, onClear.isNull() ? QStringList{} : QStringList{onClear});

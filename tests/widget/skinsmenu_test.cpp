@@ -176,7 +176,7 @@ private slots:
         folder->addSkin("Nuit", 100);
         QFile::remove(folder->path() + "Nuit/Bombs.bmp");
         start();
-        form->game().Image1MouseDown(game::MouseButton::Left, 5, 5);
+        form->game().Image1MouseDown(game::MouseButton::Left, 0, 0);
         const auto covered = form->game().board.Covered;
         for (QAction* a : form->Peaux->actions())
             if (a->text().section('\t', 0, 0).endsWith("  Nuit"))

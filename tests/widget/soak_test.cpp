@@ -99,8 +99,7 @@ private slots:
             return scores::AskName(parent);
         };
         TForm1 form(env);
-        form.Score = new scores::TScore([this] { return folder.path(); }, &form);
-        const auto* hallOfFame = new play::CloseOnShow(form.Score);
+        const auto* hallOfFame = new play::CloseOnShow(&form.hallOfFame());
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QAction* skins[] = {form.Peaux->actions()[0], form.Peaux->actions()[1]};
@@ -157,7 +156,7 @@ private slots:
         // "Montrer Scores" shows every win.
         form.Scores->trigger();
         QCOMPARE(hallOfFame->shown, static_cast<int>(winCounts.size()) + 1);
-        QCOMPARE(form.Score->model()->rowCount(), static_cast<int>(winCounts.size()));
+        QCOMPARE(form.hallOfFame().model()->rowCount(), static_cast<int>(winCounts.size()));
 
         // One line per win, in order, whole.
         const scores::ScoreLines lines =

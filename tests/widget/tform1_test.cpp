@@ -5,6 +5,7 @@
 #include "support/recording_outputs.h"
 #include "support/skin_fixture.h"
 
+#include "about/taboutbox.h"
 #include "framework/guard.h"
 #include "framework/shortdate.h"
 #include "scores/scorelines.h"
@@ -14,8 +15,11 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 using game::Tile;
 using namespace std::chrono;
@@ -136,6 +140,47 @@ private slots:
         QCOMPARE(sound.played.size(), 1);
     }
 
+    // The board's pixels to its cells, at the cells' edges and the board's last pixel.
+    void pressPixelsMapToCells() {
+        start();
+        struct {
+            int x, y, column, row;
+        } const cases[] = {{0, 0, 0, 0},    {19, 19, 0, 0}, {20, 0, 1, 0},  {0, 20, 0, 1},
+                           {45, 130, 2, 6}, {199, 0, 9, 0}, {0, 199, 0, 9}, {199, 199, 9, 9}};
+        for (const auto& c : cases) {
+            form->game().board.Marked.fill(0);
+            // Sent as is: QTest would take the point 0,0 for the widget's centre.
+            const QPointF at(c.x, c.y);
+            QMouseEvent press(QEvent::MouseButtonPress, at, form->Image1->mapToGlobal(at),
+                              Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(form->Image1, &press);
+            const auto& marked = form->game().board.Marked;
+            QVERIFY2(form->game().board.marked(c.column, c.row) == 1 &&
+                         std::count(marked.begin(), marked.end(), 1) == 1,
+                     qPrintable(QString("%1,%2").arg(c.x).arg(c.y)));
+        }
+    }
+
+    // Start-up builds neither the About box nor the Hall of Fame; each is built at its first use
+    // and kept.
+    void dialogsAreBuiltAtFirstUseAndKept() {
+        start();
+        QVERIFY(form->findChildren<about::TAboutBox*>().isEmpty());
+        QVERIFY(form->findChildren<scores::TScore*>().isEmpty());
+
+        for (int opening = 0; opening < 2; ++opening) {
+            AnswerNextDialog<about::TAboutBox>([](about::TAboutBox* box) { box->accept(); });
+            form->About->trigger();
+            QCOMPARE(form->findChildren<about::TAboutBox*>().size(), 1);
+            AnswerNextDialog<scores::TScore>([](scores::TScore* hall) { hall->accept(); });
+            form->Scores->trigger();
+            QCOMPARE(form->findChildren<scores::TScore*>().size(), 1);
+        }
+        QCOMPARE(&form->aboutBox(), form->findChild<about::TAboutBox*>());
+        QCOMPARE(&form->hallOfFame(), form->findChild<scores::TScore*>());
+        QCOMPARE(errors, QStringList{});
+    }
+
     void lossDisablesTheBoardUntilTheNextGame() {
         start();
         const game::Board board = KnownBoard();
@@ -229,8 +274,6 @@ private slots:
         env.scores.askName = [](QWidget*) { return QString("ana|b"); };
         env.scores.today = [] { return QDate(2026, 12, 15); };
         form = std::make_unique<TForm1>(env);
-        scores::TScore score([this] { return folder.path(); }, form.get());
-        form->Score = &score;
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 
@@ -243,7 +286,7 @@ private slots:
         });
         press(Qt::LeftButton, 3, 3);
         QCOMPARE(shown, 1);
-        QTRY_COMPARE(score.model()->rowCount(), 1);
+        QTRY_COMPARE(form->hallOfFame().model()->rowCount(), 1);
         QFile file(folder.path() + "KestrimoInI.txt");
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray line = file.readAll();
@@ -265,8 +308,6 @@ private slots:
         };
         env.scores.today = [] { return QDate(2026, 12, 15); };
         form = std::make_unique<TForm1>(env);
-        scores::TScore score([this] { return folder.path(); }, form.get());
-        form->Score = &score;
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 
