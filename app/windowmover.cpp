@@ -290,6 +290,11 @@ void WindowMover::remap() {
 void WindowMover::fitFrame(unsigned generation) {
     if (generation != m_titleGeneration)
         return;
+    // Minimised meanwhile (F2 right after F3): raising or activating it now would undo that.
+    if (m_window->isMinimized()) {
+        m_titleDeadline = QDeadlineTimer();
+        return;
+    }
     QWindow* window = m_window->windowHandle();
     const bool late = m_titleDeadline.hasExpired();
     const auto again = [this, generation](int ms) {
