@@ -4,6 +4,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <vector>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -31,58 +32,52 @@ std::optional<::Window> XId(QWindow* window) {
     return static_cast<::Window>(window->winId());
 }
 
-// WM_STATE's first field (1 normal, 3 iconic, 0 withdrawn), if the property is there.
-std::optional<long> WmState(Display* display, ::Window id) {
-    const Atom wmState = XInternAtom(display, "WM_STATE", False);
-    Atom type = None;
+// A property of 32-bit items (X gives them as longs), if the window has it with that type.
+std::optional<std::vector<long>> Property32(Display* display, ::Window id, Atom property, Atom type,
+                                            long maxItems) {
+    Atom actualType = None;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    std::optional<long> state;
-    if (XGetWindowProperty(display, id, wmState, 0, 2, False, wmState, &type, &format, &count,
-                           &after, &data) == Success &&
-        data && format == 32 && count >= 1)
-        state = reinterpret_cast<long*>(data)[0];
+    std::optional<std::vector<long>> items;
+    if (XGetWindowProperty(display, id, property, 0, maxItems, False, type, &actualType, &format,
+                           &count, &after, &data) == Success &&
+        data && format == 32 && actualType == type) {
+        const auto* values = reinterpret_cast<long*>(data);
+        items.emplace(values, values + count);
+    }
     if (data)
         XFree(data);
-    return state;
+    return items;
+}
+Atom Intern(Display* display, const char* name) {
+    return XInternAtom(display, name, False);
+}
+
+// WM_STATE's first field (1 normal, 3 iconic, 0 withdrawn), if the property is there.
+std::optional<long> WmState(Display* display, ::Window id) {
+    const Atom wmState = Intern(display, "WM_STATE");
+    const auto items = Property32(display, id, wmState, wmState, 2);
+    if (!items || items->empty())
+        return std::nullopt;
+    return items->front();
 }
 
 // Whether the window manager lists the window among those it manages (_NET_CLIENT_LIST);
 // none where no window manager keeps the list.
 std::optional<bool> ClientListed(Display* display, ::Window id) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::optional<bool> listed;
-    if (XGetWindowProperty(display, DefaultRootWindow(display),
-                           XInternAtom(display, "_NET_CLIENT_LIST", False), 0, 65536, False,
-                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-        data && format == 32) {
-        const auto* windows = reinterpret_cast<::Window*>(data);
-        listed = std::find(windows, windows + count, id) != windows + count;
-    }
-    if (data)
-        XFree(data);
-    return listed;
+    const auto windows = Property32(display, DefaultRootWindow(display),
+                                    Intern(display, "_NET_CLIENT_LIST"), XA_WINDOW, 65536);
+    if (!windows)
+        return std::nullopt;
+    return std::find(windows->begin(), windows->end(), static_cast<long>(id)) != windows->end();
 }
 
 // A window manager runs: its check window is on the root window and names itself.
 bool HasWindowManager(Display* display) {
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool running = false;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
-                           &type, &format, &count, &after, &data) == Success &&
-        data && format == 32 && count == 1)
-        running = reinterpret_cast<::Window*>(data)[0] != None;
-    if (data)
-        XFree(data);
-    return running;
+    const auto check = Property32(display, DefaultRootWindow(display),
+                                  Intern(display, "_NET_SUPPORTING_WM_CHECK"), XA_WINDOW, 1);
+    return check && check->size() == 1 && check->front() != None;
 }
 
 } // namespace
@@ -157,22 +152,12 @@ std::optional<QMargins> FrameExtents(QWindow* window) {
         XFree(children);
     if (parent == root && IsManaged(window))
         return QMargins();
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::optional<QMargins> extents;
-    if (XGetWindowProperty(display, *id, XInternAtom(display, "_NET_FRAME_EXTENTS", False), 0, 4,
-                           False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
-        data && format == 32 && count == 4) {
-        const auto* v = reinterpret_cast<long*>(data);
-        const qreal ratio = window->devicePixelRatio();
-        const auto side = [&](int i) { return qRound(static_cast<qreal>(v[i]) / ratio); };
-        extents = QMargins(side(0), side(2), side(1), side(3)); // given left, right, top, bottom
-    }
-    if (data)
-        XFree(data);
-    return extents;
+    const auto v = Property32(display, *id, Intern(display, "_NET_FRAME_EXTENTS"), XA_CARDINAL, 4);
+    if (!v || v->size() != 4)
+        return std::nullopt;
+    const qreal ratio = window->devicePixelRatio();
+    const auto side = [&](std::size_t i) { return qRound(static_cast<qreal>((*v)[i]) / ratio); };
+    return QMargins(side(0), side(2), side(1), side(3)); // given left, right, top, bottom
 }
 
 // metacity and mutter leave WM_STATE at Normal when they let a window go; their client list
@@ -208,25 +193,15 @@ void SetMinimiseAllowed(QWindow* window, bool allowed) {
         return;
     // flags, functions, decorations, input mode, status; functions count where flags has 1.
     constexpr long kFunctionsGiven = 1, kMinimise = 8;
-    const Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, *id, motif, 0, 5, False, motif, &type, &format, &count, &after,
-                           &data) == Success &&
-        data && format == 32 && count == 5) {
-        long hints[5];
-        std::copy_n(reinterpret_cast<long*>(data), 5, hints);
-        if (hints[0] & kFunctionsGiven) {
-            hints[1] = allowed ? hints[1] | kMinimise : hints[1] & ~kMinimise;
-            XChangeProperty(display, *id, motif, motif, 32, PropModeReplace,
-                            reinterpret_cast<unsigned char*>(hints), 5);
-            XFlush(display);
-        }
-    }
-    if (data)
-        XFree(data);
+    const Atom motif = Intern(display, "_MOTIF_WM_HINTS");
+    auto hints = Property32(display, *id, motif, motif, 5);
+    if (!hints || hints->size() != 5 || !((*hints)[0] & kFunctionsGiven))
+        return;
+    long& functions = (*hints)[1];
+    functions = allowed ? functions | kMinimise : functions & ~kMinimise;
+    XChangeProperty(display, *id, motif, motif, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(hints->data()), 5);
+    XFlush(display);
 }
 
 void KeepAbove(QWindow* window) {
@@ -254,20 +229,11 @@ bool StartSystemMove(QWindow* window, QPoint pressedAt) {
         return false;
     // A window manager that offers the move has said so on the root window.
     const ::Window root = DefaultRootWindow(display);
-    const Atom moveResize = XInternAtom(display, "_NET_WM_MOVERESIZE", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool offered = false;
-    if (XGetWindowProperty(display, root, XInternAtom(display, "_NET_SUPPORTED", False), 0, 4096,
-                           False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
-        data && format == 32) {
-        const auto* atoms = reinterpret_cast<Atom*>(data);
-        offered = std::find(atoms, atoms + count, moveResize) != atoms + count;
-    }
-    if (data)
-        XFree(data);
+    const Atom moveResize = Intern(display, "_NET_WM_MOVERESIZE");
+    const auto supported =
+        Property32(display, root, Intern(display, "_NET_SUPPORTED"), XA_ATOM, 4096);
+    const bool offered = supported && std::find(supported->begin(), supported->end(),
+                                                static_cast<long>(moveResize)) != supported->end();
     if (!offered || !HasWindowManager(display))
         return false;
 
