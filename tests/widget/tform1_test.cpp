@@ -269,27 +269,33 @@ private slots:
         QVERIFY(form->Panel1->hasFocus());
     }
 
-    void winAppendsTheScoreLineThenShowsTheHallOfFame() {
+    // A window that names its winner with `askName`, won with one press on a board of no mine;
+    // returns the score file's bytes. Counts the Hall of Fame's showings in `shown`.
+    QByteArray winWithName(std::function<QString(QWidget*)> askName, int* shown = nullptr) {
         Environment env = TestEnvironment([this] { return folder.path(); }, &sound, KnownInstant);
-        env.scores.askName = [](QWidget*) { return QString("ana|b"); };
+        env.scores.askName = std::move(askName);
         env.scores.today = [] { return QDate(2026, 12, 15); };
         form = std::make_unique<TForm1>(env);
         form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-
+        if (!QTest::qWaitForWindowExposed(form.get()))
+            return {};
         form->game().MineCountText = "0";
         form->LoadGame(0);
-        int shown = 0;
-        AnswerNextDialog<scores::TScore>([&](scores::TScore* hall) {
-            ++shown;
+        AnswerNextDialog<scores::TScore>([shown](scores::TScore* hall) {
+            if (shown)
+                ++*shown;
             hall->accept();
         });
         press(Qt::LeftButton, 3, 3);
+        QFile file(folder.path() + "KestrimoInI.txt");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    void winAppendsTheScoreLineThenShowsTheHallOfFame() {
+        int shown = 0;
+        const QByteArray line = winWithName([](QWidget*) { return QString("ana|b"); }, &shown);
         QCOMPARE(shown, 1);
         QTRY_COMPARE(form->hallOfFame().model()->rowCount(), 1);
-        QFile file(folder.path() + "KestrimoInI.txt");
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray line = file.readAll();
         QVERIFY2(line.startsWith("ANA\xA6"
                                  "B|") &&
                      line.endsWith("| 00:00|0\r\n"),
@@ -300,24 +306,12 @@ private slots:
     // The name prompt runs its own event loop: a command from the tray may change the clock and
     // the mine count while it is open. The line holds what they show once it has closed.
     void scoreLineTakesTheClockAndTheCountOnceThePromptHasClosed() {
-        Environment env = TestEnvironment([this] { return folder.path(); }, &sound, KnownInstant);
-        env.scores.askName = [this](QWidget*) {
+        const QByteArray line = winWithName([this](QWidget*) {
             form->game().MineCountText = "7";
             form->Label1->setText(" 12:34");
             return QString("zoe");
-        };
-        env.scores.today = [] { return QDate(2026, 12, 15); };
-        form = std::make_unique<TForm1>(env);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-
-        form->game().MineCountText = "0";
-        form->LoadGame(0);
-        AnswerNextDialog<scores::TScore>([&](scores::TScore* hall) { hall->accept(); });
-        press(Qt::LeftButton, 3, 3);
-        QFile file(folder.path() + "KestrimoInI.txt");
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromLatin1(file.readAll()),
+        });
+        QCOMPARE(QString::fromLatin1(line),
                  "ZOE|" + framework::ShortDate(QDate(2026, 12, 15)) + "| 12:34|7\r\n");
     }
 
