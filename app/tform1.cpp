@@ -8,6 +8,7 @@
 #include "skins/discovery.h"
 
 #include "framework/dialogs.h"
+#include "framework/folders.h"
 #include "framework/guard.h"
 #include "framework/strtoint.h"
 #include "framework/x11window.h"
@@ -258,7 +259,7 @@ void TForm1::AddSkins() {
     QCoreApplication::processEvents();
     const QString programDir = m_env.programDir();
     QChar key('1');
-    for (const skins::FolderEntry& entry : skins::ListFolder(programDir)) {
+    for (const framework::FolderEntry& entry : framework::ListFolder(programDir)) {
         if (entry.name.startsWith('.') || !entry.isFolder ||
             !skins::IsSkinFolder(programDir, entry.name))
             continue;

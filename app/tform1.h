@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/folders.h"
 #include "game/game.h"
 #include "scores/scorefile.h"
 #include "scores/winentry.h"
@@ -35,7 +36,7 @@ class TScore;
 
 // What the main window takes from the world; tests replace these.
 struct Environment {
-    std::function<QString()> programDir = skins::ProgramDir;
+    std::function<QString()> programDir = framework::ProgramDir;
     skins::SoundOutput* sound = nullptr; // nullptr: the system's sound output
     std::function<std::chrono::system_clock::time_point()> now = std::chrono::system_clock::now;
     scores::ScoreEnvironment scores;

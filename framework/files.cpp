@@ -64,6 +64,11 @@ int ReadToEnd(int fd, std::string& bytes) {
     }
 }
 
+bool ExistsAndIsNoFolder(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
 int ReadRegularFile(const std::string& path, std::string& bytes) {
     const int fd = OpenRegularFile(path, O_RDONLY);
     if (fd < 0)

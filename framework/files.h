@@ -19,6 +19,10 @@ int OpenRegularFile(const std::string& path, int flags, mode_t mode = 0666);
 // Reads from the descriptor to its end, appending to bytes. Returns 0, or read's errno.
 int ReadToEnd(int fd, std::string& bytes);
 
+// True when the path names anything but a folder (links followed): a file, but also a FIFO or
+// a device, which OpenRegularFile then refuses.
+bool ExistsAndIsNoFolder(const std::string& path);
+
 // A whole regular file. Returns 0, or the errno of the open (as OpenRegularFile) or the read.
 int ReadRegularFile(const std::string& path, std::string& bytes);
 

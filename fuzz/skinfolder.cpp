@@ -6,6 +6,7 @@
 //    skin files' prefixes, in any case of the ASCII letters;
 //  - a name is taken when it is an ASCII identifier that no component bears, in any case.
 #include "framework/error.h"
+#include "framework/folders.h"
 #include "skins/discovery.h"
 
 #include <QCoreApplication>
@@ -123,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString programDir = QFile::decodeName(g_programDir.c_str());
     QString listed;
     int found = 0;
-    for (const skins::FolderEntry& entry : skins::ListFolder(programDir)) {
+    for (const framework::FolderEntry& entry : framework::ListFolder(programDir)) {
         listed = entry.name;
         found += entry.isFolder ? 1 : 0;
     }

@@ -1,22 +1,16 @@
 #include "scorefile.h"
 
-#include "ansi.h"
-#include "textfile.h"
+#include "framework/ansi.h"
+#include "framework/files.h"
+#include "framework/textfile.h"
 
 #include <QFile>
-
-#include <sys/stat.h>
 
 namespace scores {
 namespace {
 
 std::string LocalPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
-}
-
-bool IsFile(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
 constexpr qsizetype NameLength = 15;
@@ -26,26 +20,26 @@ constexpr qsizetype NameLength = 15;
 void ScoreFile::CreateIfMissing(const QString& programDir) {
     m_path = programDir + FileName();
     const std::string path = LocalPath(m_path);
-    if (IsFile(path))
+    if (framework::ExistsAndIsNoFolder(path))
         return;
-    TextFile file(path);
+    framework::TextFile file(path);
     file.Rewrite();
     file.Close();
 }
 
 void ScoreFile::AppendLine(const QString& line) {
     const std::string path = LocalPath(m_path);
-    TextFile file(path);
+    framework::TextFile file(path);
     file.Append();
-    std::string bytes = TextFile::EndsInsideALine(path) ? "\r\n" : "";
-    bytes += ToWindows1252(line);
+    std::string bytes = framework::TextFile::EndsInsideALine(path) ? "\r\n" : "";
+    bytes += framework::ToWindows1252(line);
     bytes += "\r\n";
     file.Write(bytes);
     file.Close();
 }
 
 void ScoreFile::Clear() {
-    TextFile file(LocalPath(m_path));
+    framework::TextFile file(LocalPath(m_path));
     file.Rewrite();
     file.Close();
 }

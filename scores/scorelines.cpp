@@ -1,7 +1,7 @@
 #include "scorelines.h"
 
-#include "ansi.h"
-#include "textfile.h"
+#include "framework/ansi.h"
+#include "framework/textfile.h"
 
 #include <QFile>
 
@@ -47,11 +47,11 @@ ScoreLines::ScoreLines(std::string bytes) : m_bytes(std::move(bytes)) {
 QString ScoreLines::operator[](qsizetype i) const {
     const std::string_view rest =
         std::string_view(m_bytes).substr(static_cast<size_t>(m_starts[i]));
-    return FromWindows1252(rest.substr(0, rest.find_first_of("\r\n")));
+    return framework::FromWindows1252(rest.substr(0, rest.find_first_of("\r\n")));
 }
 
 ScoreLines ScoreLines::Read(const QString& path) {
-    return ScoreLines(ReadWholeFile(QFile::encodeName(path).toStdString()));
+    return ScoreLines(framework::ReadWholeFile(QFile::encodeName(path).toStdString()));
 }
 
 void ScoreTableModel::setLines(ScoreLines lines) {

@@ -1,18 +1,13 @@
 #include "discovery.h"
 
 #include "framework/error.h"
+#include "framework/folders.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QKeyEvent>
-#include <QStringDecoder>
 
 #include <optional>
 #include <utility>
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace skins {
 
@@ -28,41 +23,6 @@ bool IsAsciiLetter(QChar c) {
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 
-// A file name is bytes. Qt would decode bytes that are not UTF-8 to U+FFFD, and the name could
-// not be found again (a folder of Latin-1 name could not be listed, so it would pass the skin
-// test). Such a name keeps each byte above 0x7F as a lone surrogate U+DC80-U+DCFF instead, and
-// gets it back when encoded.
-QString DecodeFileName(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString name = utf8(bytes);
-    if (!utf8.hasError())
-        return name;
-    name.clear();
-    for (const char b : bytes) {
-        const auto byte = static_cast<unsigned char>(b);
-        name += QChar(static_cast<char16_t>(byte < 0x80 ? byte : 0xDC00 + byte));
-    }
-    return name;
-}
-
-QByteArray EncodeFileName(const QString& name) {
-    QByteArray bytes;
-    qsizetype run = 0; // start of the characters not yet encoded
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const char16_t c = name[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
-            ++i; // a pair, whose second half may lie in the escape range
-            continue;
-        }
-        if (c < 0xDC80 || c > 0xDCFF)
-            continue;
-        bytes += QFile::encodeName(name.mid(run, i - run));
-        bytes += static_cast<char>(c - 0xDC00);
-        run = i + 1;
-    }
-    return bytes + QFile::encodeName(name.mid(run));
-}
-
 bool SameNameIgnoringCase(const QString& a, const QString& b) {
     if (a.size() != b.size())
         return false;
@@ -72,22 +32,17 @@ bool SameNameIgnoringCase(const QString& a, const QString& b) {
     return true;
 }
 
-bool Exists(const QString& path) {
-    struct stat st {};
-    return lstat(EncodeFileName(path).constData(), &st) == 0;
-}
-
 // folder (ending in "/") + the entry called name, or else the best entry of that name in any
 // case (FindSkinFile); a null text where there is neither.
 QString FindEntry(const QString& folder, const QString& name, bool wantFolder) {
-    if (Exists(folder + name))
+    if (framework::EntryExists(folder + name))
         return folder + name;
     // Entries of the kind wanted first, then byte order.
-    const auto rank = [&](const FolderEntry& entry) {
-        return std::pair(entry.isFolder != wantFolder, EncodeFileName(entry.name));
+    const auto rank = [&](const framework::FolderEntry& entry) {
+        return std::pair(entry.isFolder != wantFolder, framework::EncodeFileName(entry.name));
     };
-    std::optional<FolderEntry> best;
-    for (const FolderEntry& entry : ListFolder(folder))
+    std::optional<framework::FolderEntry> best;
+    for (const framework::FolderEntry& entry : framework::ListFolder(folder))
         if (SameNameIgnoringCase(entry.name, name) && (!best || rank(entry) < rank(*best)))
             best = entry;
     return best ? folder + best->name : QString();
@@ -97,7 +52,7 @@ QString FindEntry(const QString& folder, const QString& name, bool wantFolder) {
 
 QString FindSkinFile(const QString& skinDir, const QString& name) {
     const QString asked = skinDir + name;
-    if (name.isEmpty() || Exists(asked))
+    if (name.isEmpty() || framework::EntryExists(asked))
         return asked;
     // The skin folder's own name may differ in case too ("DEFAULT" for "Default").
     QString dir = skinDir;
@@ -111,34 +66,13 @@ QString FindSkinFile(const QString& skinDir, const QString& name) {
     return found.isNull() ? asked : found;
 }
 
-QList<FolderEntry> ListFolder(const QString& path) {
-    QList<FolderEntry> entries;
-    DIR* dir = opendir(EncodeFileName(path).constData());
-    if (!dir)
-        return entries;
-    while (const dirent* entry = readdir(dir)) {
-        const char* name = entry->d_name;
-        if (qstrcmp(name, ".") == 0 || qstrcmp(name, "..") == 0)
-            continue;
-        bool isFolder = entry->d_type == DT_DIR;
-        // Some file systems don't fill d_type; a symbolic link counts as what it points to.
-        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
-            struct stat st {};
-            isFolder = fstatat(dirfd(dir), name, &st, 0) == 0 && S_ISDIR(st.st_mode);
-        }
-        entries.append({DecodeFileName(name), isFolder});
-    }
-    closedir(dir);
-    return entries;
-}
-
 bool IsSkinFolder(const QString& programDir, const QString& name) {
     QCoreApplication::processEvents();
     static const QString prefixes = QStringLiteral("|MIN|CAS|FLA|GOO|BOM|TIC|DEA|");
     bool valid = true;
     // The name is decoded from the file system's bytes; a non-ASCII character among the first
     // three matches no prefix, whatever its encoding, and neither does an undecodable byte.
-    for (const FolderEntry& entry : ListFolder(programDir + name)) {
+    for (const framework::FolderEntry& entry : framework::ListFolder(programDir + name)) {
         if (entry.name.startsWith(u'.') || entry.isFolder)
             continue;
         QString key = entry.name.left(3);

@@ -12,15 +12,6 @@ class QKeyEvent;
 
 namespace skins {
 
-// The names of the entries of a folder, in the order the file system lists them (not sorted),
-// hidden ones included, "." and ".." left out. Folders are those for which isFolder is true.
-// A name that is not UTF-8 keeps its bytes, so that a path made from it finds the entry again.
-struct FolderEntry {
-    QString name;
-    bool isFolder = false;
-};
-QList<FolderEntry> ListFolder(const QString& path);
-
 // The path of a skin file: skinDir + name (skinDir ends in "/"). Skins made on Windows may
 // name their files in any case (MINE1.BMP), so where skinDir + name does not exist, the skin
 // folder is looked up in its parent and the file in the folder by the entry whose name matches

@@ -4,23 +4,7 @@
 
 #include "framework/bmp.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 namespace skins {
-
-QString ProgramDir() {
-    // The link's text, not its canonical path: that stays right while a rebuild has replaced
-    // the running file (the text then ends in " (deleted)").
-    return ProgramDirOf(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
-}
-
-QString ProgramDirOf(const QString& programFile) {
-    QString dir = QFileInfo(programFile).path();
-    if (!dir.endsWith(u'/'))
-        dir += u'/';
-    return dir;
-}
 
 const char* SkinSet::FileName(game::Tile tile) {
     static const char* const names[] = {"Mine1.bmp", "Mine2.bmp", "Mine3.bmp", "Mine4.bmp",

@@ -12,11 +12,6 @@
 
 namespace skins {
 
-// The folder of the running program's file, ending in "/". Computed afresh at each call.
-QString ProgramDir();
-// The folder of a program file, ending in one "/" (the root stays "/").
-QString ProgramDirOf(const QString& programFile);
-
 // Plays one sound file. The real one goes to the sound server; tests record instead.
 class SoundOutput {
 public:

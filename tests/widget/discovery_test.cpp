@@ -1,4 +1,5 @@
 #include "framework/error.h"
+#include "framework/folders.h"
 #include "skins/discovery.h"
 
 #include <QCoreApplication>
@@ -41,7 +42,7 @@ void Make(const QString& root, const QStringList& entries) {
 }
 
 // The listing as a sorted list of names, folders marked with a trailing "/".
-QStringList Names(const QList<skins::FolderEntry>& entries) {
+QStringList Names(const QList<framework::FolderEntry>& entries) {
     QStringList names;
     for (const auto& e : entries)
         names << e.name + (e.isFolder ? "/" : "");
@@ -65,15 +66,15 @@ private slots:
                           "to-file -> a.txt", "dangling -> nowhere"});
         const QStringList expected{".git/", ".hidden", "a.txt",   "dangling",
                                    "sub/",  "to-file", "to-sub/", "é.bmp"};
-        QCOMPARE(Names(skins::ListFolder(dir.path())), expected);
-        QCOMPARE(Names(skins::ListFolder(dir.path() + '/')), expected);
+        QCOMPARE(Names(framework::ListFolder(dir.path())), expected);
+        QCOMPARE(Names(framework::ListFolder(dir.path() + '/')), expected);
     }
 
     void unlistableFolderListsNothing() {
         QTemporaryDir dir;
         Make(dir.path(), {"file"});
-        QVERIFY(skins::ListFolder(dir.path() + "/missing").isEmpty());
-        QVERIFY(skins::ListFolder(dir.path() + "/file").isEmpty());
+        QVERIFY(framework::ListFolder(dir.path() + "/missing").isEmpty());
+        QVERIFY(framework::ListFolder(dir.path() + "/file").isEmpty());
     }
 
     void skinFolderTest_data() {
@@ -129,10 +130,10 @@ private slots:
         const int fd = open((folder + '/' + file).constData(), O_CREAT | O_WRONLY, 0644);
         QVERIFY(fd >= 0);
         close(fd);
-        const QList<skins::FolderEntry> entries = skins::ListFolder(dir.path());
+        const QList<framework::FolderEntry> entries = framework::ListFolder(dir.path());
         QCOMPARE(entries.size(), 1);
         QCOMPARE(skins::IsSkinFolder(dir.path() + '/', entries[0].name), valid);
-        QCOMPARE(skins::ListFolder(dir.path() + '/' + entries[0].name).size(), 1);
+        QCOMPARE(framework::ListFolder(dir.path() + '/' + entries[0].name).size(), 1);
     }
 
     void unlistableFolderIsValid() {
@@ -199,7 +200,7 @@ private slots:
                           "Quit",      "Peaux", "About",  "T1",     "FD",     "PM1",    "Mini2",
                           "New2",      "Hide",  "Aff2",   "N5",     "About2", "Quit2"};
         const QString shipped = QStringLiteral(KESTRIMO_SHIPPED_SKINS "/");
-        for (const auto& entry : skins::ListFolder(shipped)) {
+        for (const auto& entry : framework::ListFolder(shipped)) {
             QVERIFY2(entry.isFolder && !entry.name.startsWith('.'), qPrintable(entry.name));
             QVERIFY2(skins::IsSkinFolder(shipped, entry.name), qPrintable(entry.name));
             skins::CheckComponentName(entry.name, taken);

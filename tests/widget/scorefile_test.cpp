@@ -2,12 +2,12 @@
 #include "support/child_step.h"
 #include "support/score_fixture.h"
 
+#include "framework/ansi.h"
 #include "framework/error.h"
 #include "framework/shortdate.h"
-#include "scores/ansi.h"
+#include "framework/textfile.h"
 #include "scores/scorefile.h"
 #include "scores/scorelines.h"
-#include "scores/textfile.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -105,14 +105,14 @@ private slots:
     void windows1252OnDisk() {
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
-        const std::string written = scores::ToWindows1252(text);
+        const std::string written = framework::ToWindows1252(text);
         QCOMPARE(QByteArray::fromStdString(written), bytes);
         if (!bytes.contains('?'))
-            QCOMPARE(scores::FromWindows1252(written), text);
+            QCOMPARE(framework::FromWindows1252(written), text);
     }
 
     void bytesWindows1252LeavesUnassignedAreKept() {
-        const QString text = scores::FromWindows1252("\x81\x8D\x8F\x90\x9D|x");
+        const QString text = framework::FromWindows1252("\x81\x8D\x8F\x90\x9D|x");
         QCOMPARE(text, QString::fromUtf16(u"\u0081\u008D\u008F\u0090\u009D|x"));
     }
 
@@ -133,7 +133,7 @@ private slots:
     void ioErrorTexts() {
         QFETCH(int, error);
         QFETCH(QString, text);
-        QCOMPARE(QString::fromStdString(scores::IoErrorText(error)), text);
+        QCOMPARE(QString::fromStdString(framework::IoErrorText(error)), text);
     }
 
     void startUpCreatesOnlyAMissingFile() {

@@ -1,4 +1,5 @@
 #include "framework/error.h"
+#include "framework/folders.h"
 #include "skins/skinset.h"
 #include "skins/wave.h"
 #include "support/child_step.h"
@@ -252,7 +253,7 @@ private slots:
     }
 
     void programDirIsTheExecutablesFolder() {
-        QCOMPARE(skins::ProgramDir(), QCoreApplication::applicationDirPath() + '/');
+        QCOMPARE(framework::ProgramDir(), QCoreApplication::applicationDirPath() + '/');
     }
 
     // One separator, also for a program at the root of the file system.
@@ -269,8 +270,8 @@ private slots:
     void programDirEndsInOneSlash() {
         QFETCH(QString, file);
         QFETCH(QString, dir);
-        QCOMPARE(skins::ProgramDirOf(file), dir);
-        QCOMPARE(skins::ProgramDirOf(file) + "Default/", dir + "Default/");
+        QCOMPARE(framework::ProgramDirOf(file), dir);
+        QCOMPARE(framework::ProgramDirOf(file) + "Default/", dir + "Default/");
     }
 
     // Some sound outputs cut off the last ~120 ms of a sound (Qt 6.4's did), so the alert ends

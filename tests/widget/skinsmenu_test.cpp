@@ -3,6 +3,7 @@
 #include "support/environment.h"
 #include "support/skin_fixture.h"
 
+#include "framework/folders.h"
 #include "framework/guard.h"
 #include "skins/discovery.h"
 
@@ -44,7 +45,7 @@ class SkinsMenuTest : public QObject {
     // The skin folders in the order the file system lists them.
     QStringList listed(const QStringList& among) const {
         QStringList names;
-        for (const auto& entry : skins::ListFolder(folder->path()))
+        for (const auto& entry : framework::ListFolder(folder->path()))
             if (among.contains(entry.name))
                 names << entry.name;
         return names;

@@ -3,15 +3,15 @@
 #include <string>
 #include <string_view>
 
-namespace scores {
+namespace framework {
 
 // The text of a failed file operation, from the system's error number.
 std::string IoErrorText(int error);
 
 // A file bound to a path and opened within one operation. Every open, write and close is
-// checked and raises framework::Error with IoErrorText. A failing step closes the file before
+// checked and raises Error with IoErrorText. A failing step closes the file before
 // it raises, so no operation ever leaves it open. Only a regular file is opened
-// (framework::OpenRegularFile): a folder, a FIFO or a device gives "Accès au fichier refusé".
+// (OpenRegularFile): a folder, a FIFO or a device gives "Accès au fichier refusé".
 class TextFile {
 public:
     explicit TextFile(std::string path) : m_path(std::move(path)) {}
@@ -44,4 +44,4 @@ private:
 // for reading or read to its end, and for anything but a regular file (a folder, a device).
 std::string ReadWholeFile(const std::string& path);
 
-} // namespace scores
+} // namespace framework

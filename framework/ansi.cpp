@@ -1,6 +1,6 @@
 #include "ansi.h"
 
-#include "framework/error.h"
+#include "error.h"
 
 #include <QtGlobal>
 
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <iconv.h>
 
-namespace scores {
+namespace framework {
 namespace {
 
 // One conversion direction, closed when it goes out of scope.
@@ -17,7 +17,7 @@ class Converter {
 public:
     Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {
         if (m_cd == reinterpret_cast<iconv_t>(-1))
-            throw framework::Error("Erreur E/S " + std::to_string(errno));
+            throw Error("Erreur E/S " + std::to_string(errno));
     }
     ~Converter() { iconv_close(m_cd); }
     Converter(const Converter&) = delete;
@@ -101,4 +101,4 @@ QString FromWindows1252(std::string_view bytes) {
     return text;
 }
 
-} // namespace scores
+} // namespace framework

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-namespace scores {
+namespace framework {
 
-// The score file is Windows-1252 on disk, so it reads the same here and under the original
-// Windows program; in memory it is a QString.
+// Text files shared with Windows programs (the score file) are Windows-1252 on disk, so they
+// read the same here and there; in memory they are QStrings.
 
 // A character that Windows-1252 cannot hold becomes "?".
 std::string ToWindows1252(const QString& text);
@@ -17,4 +17,4 @@ std::string ToWindows1252(const QString& text);
 // control characters of the same number, as Windows reads them, so no byte is ever lost.
 QString FromWindows1252(std::string_view bytes);
 
-} // namespace scores
+} // namespace framework

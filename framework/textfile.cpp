@@ -1,14 +1,14 @@
 #include "textfile.h"
 
-#include "framework/error.h"
-#include "framework/files.h"
+#include "error.h"
+#include "files.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace scores {
+namespace framework {
 
 std::string IoErrorText(int error) {
     switch (error) {
@@ -53,7 +53,7 @@ void TextFile::Append() {
 void TextFile::Open(int flags) {
     if (m_fd >= 0)
         Close();
-    m_fd = framework::OpenRegularFile(m_path, flags);
+    m_fd = OpenRegularFile(m_path, flags);
     if (m_fd < 0)
         Fail(errno);
 }
@@ -83,11 +83,11 @@ void TextFile::Fail(int error) {
         ::close(m_fd);
         m_fd = -1;
     }
-    throw framework::Error(IoErrorText(error));
+    throw Error(IoErrorText(error));
 }
 
 bool TextFile::EndsInsideALine(const std::string& path) {
-    const int fd = framework::OpenRegularFile(path, O_RDONLY);
+    const int fd = OpenRegularFile(path, O_RDONLY);
     if (fd < 0)
         return false;
     bool inside = false;
@@ -101,9 +101,9 @@ bool TextFile::EndsInsideALine(const std::string& path) {
 
 std::string ReadWholeFile(const std::string& path) {
     std::string bytes;
-    if (framework::ReadRegularFile(path, bytes) != 0)
-        throw framework::Error("Impossible d'ouvrir le fichier " + path);
+    if (ReadRegularFile(path, bytes) != 0)
+        throw Error("Impossible d'ouvrir le fichier " + path);
     return bytes;
 }
 
-} // namespace scores
+} // namespace framework
