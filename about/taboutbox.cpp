@@ -2,7 +2,8 @@
 
 #include "contact.h"
 
-#include "scores/classiclook.h"
+#include "framework/classiclook.h"
+#include "framework/dialogs.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -36,7 +37,7 @@ QLabel* MakeLabel(QLabel* label, QWidget* parent, QPoint at, int designedWidth, 
     label->setParent(parent);
     label->setTextFormat(Qt::PlainText);
     if (designedWidth > 0)
-        font = classic::Fitted(font, label->text(), designedWidth);
+        font = framework::Fitted(font, label->text(), designedWidth);
     label->setFont(font);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
@@ -71,25 +72,27 @@ TAboutBox::TAboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
     setWindowTitle(QStringLiteral("A propos"));
-    QWidget* client = classic::FixedClientArea(this, {337, 309}, 5);
-    const QFont dialogFont = classic::DialogFont();
-    const QFont title13 = classic::TitleFont(13);
-    const QFont title12 = classic::TitleFont(12);
+    QWidget* client = framework::FixedClientArea(this, {337, 309}, 5);
+    const QFont dialogFont = framework::DialogFont();
+    const QFont title13 = framework::TitleFont(13);
+    const QFont title12 = framework::TitleFont(12);
 
-    Panel1 = classic::MakePanel(client, {0, 0, 337, 281}, classic::ButtonFace(),
-                                classic::Bevel::LoweredRaised);
+    using framework::BevelPanel;
+    using Bevel = BevelPanel::Bevel;
+    Panel1 = new BevelPanel(client, framework::ButtonFace(), Bevel::Lowered, Bevel::Raised);
+    Panel1->setGeometry(0, 0, 337, 281);
 
     ProgramIcon = new QLabel(Panel1);
     ProgramIcon->setGeometry(8, 8, 64, 64);
     ProgramIcon->setPixmap(ProgramPicture());
 
     ProductName = MakeLabel(Panel1, {96, 16}, 160, QStringLiteral("Kestrimo par Orvanel"), title13,
-                            classic::Blue);
+                            framework::kBlue);
     Version = MakeLabel(Panel1, {96, 40}, 98, QStringLiteral("3.0  juillet 2001"), title13,
-                        classic::Blue);
+                        framework::kBlue);
     Credit =
         MakeLabel(Panel1, {40, 80}, 250, QStringLiteral("Une production OrvanelSoft OpenSource"),
-                  title12, classic::Maroon);
+                  title12, framework::kMaroon);
 
     // The blanks push "VERSION 3.0 Final" onto the second line; the first part fits the first.
     const QString firstLine = QStringLiteral("Démineur personnalisable par Orvanel");
@@ -98,9 +101,9 @@ TAboutBox::TAboutBox(QWidget* parent)
     Comments->setTextFormat(Qt::PlainText);
     Comments->setWordWrap(true);
     Comments->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Comments->setFont(classic::Fitted(title13, firstLine, 265));
+    Comments->setFont(framework::Fitted(title13, firstLine, 265));
     QPalette blue = Comments->palette();
-    blue.setColor(QPalette::WindowText, classic::Blue);
+    blue.setColor(QPalette::WindowText, framework::kBlue);
     Comments->setPalette(blue);
     Comments->setGeometry(32, 104, 265, 33);
 
@@ -108,7 +111,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     link.setUnderline(true);
     Label1 =
         static_cast<ClickLabel*>(MakeLabel(new ClickLabel(QString::fromUtf8(ContactMailAddress)),
-                                           Panel1, {136, 264}, 0, link, classic::Maroon));
+                                           Panel1, {136, 264}, 0, link, framework::kMaroon));
     connect(Label1, &ClickLabel::clicked, this, &TAboutBox::Label1Click);
 
     Label2 = MakeLabel(
@@ -119,8 +122,8 @@ TAboutBox::TAboutBox(QWidget* parent)
     Label7 = MakeLabel(Panel1, {262, 224}, 26, QStringLiteral("Merci"), dialogFont);
     Label4 = MakeLabel(Panel1, {88, 264}, 36, QStringLiteral("e-mail : "), dialogFont);
 
-    Panel2 = classic::MakePanel(Panel1, {81, 181, 160, 65}, classic::InfoBackground,
-                                classic::Bevel::Lowered);
+    Panel2 = new BevelPanel(Panel1, framework::kInfoBackground, Bevel::Lowered);
+    Panel2->setGeometry(81, 181, 160, 65);
     Label6 = MakeLabel(Panel2, {13, 44}, 0, QString::fromUtf8(PostalTown), dialogFont);
     Label8 = MakeLabel(Panel2, {14, 12}, 0, QString::fromUtf8(PostalRecipient), dialogFont);
     Label9 = MakeLabel(Panel2, {12, 28}, 0, QString::fromUtf8(PostalStreet), dialogFont);
@@ -144,7 +147,7 @@ void TAboutBox::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous() && !m_placed) {
         m_placed = true;
-        classic::CentreOnScreen(this);
+        framework::CentreOnScreen(this);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "scores/tscore.h"
 #include "skins/discovery.h"
 
+#include "framework/classiclook.h"
 #include "framework/dialogs.h"
 #include "framework/folders.h"
 #include "framework/guard.h"
@@ -17,26 +18,16 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFontDialog>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QWindow>
 #include <algorithm>
 #include <utility>
 
 namespace {
-
-// Classic system colours of the window's parts.
-const QColor kNavy(0x00, 0x00, 0x80);
-const QColor kDesktop(0x00, 0x80, 0x80);
-const QColor kAppWorkspace(0x80, 0x80, 0x80);
-const QColor kInfoBackground(0xFF, 0xFF, 0xE1);
-const QColor kMaroon(0x80, 0x00, 0x00);
 
 constexpr int kMenuHeight = 22;
 
@@ -98,20 +89,22 @@ void TForm1::createControls() {
     // The window's navy shows around the controls; the menu bar keeps the system's colours.
     auto* client = new QWidget(this);
     QPalette navy = client->palette();
-    navy.setColor(QPalette::Window, kNavy);
+    navy.setColor(QPalette::Window, framework::kNavy);
     client->setPalette(navy);
     client->setAutoFillBackground(true);
     setCentralWidget(client);
 
+    using framework::BevelPanel;
     using Bevel = BevelPanel::Bevel;
-    Panel1 = new BevelPanel(client, kDesktop, Bevel::Raised, Bevel::None, 5, true);
+    Panel1 = new BevelPanel(client, framework::kDesktop, Bevel::Raised, Bevel::None, 5, true);
     Panel1->setGeometry(0, 52, 241, 241);
     Panel1->setFocusPolicy(Qt::StrongFocus);
 
     Jeu = new FaceButton(client);
     Jeu->setGeometry(6, 7, 37, 37);
 
-    Panel2 = new BevelPanel(client, kAppWorkspace, Bevel::Raised, Bevel::Lowered, 2, false);
+    Panel2 =
+        new BevelPanel(client, framework::kAppWorkspace, Bevel::Raised, Bevel::Lowered, 2, false);
     Panel2->setGeometry(18, 70, 207, 207);
     // The board's frame is no drag surface: a press on it must not reach the window below.
     Panel2->setAttribute(Qt::WA_NoMousePropagation);
@@ -119,7 +112,8 @@ void TForm1::createControls() {
     Image1->move(3, 3);
     connect(Image1, &BoardView::pressed, this, &TForm1::Image1MouseDown);
 
-    Panel3 = new BevelPanel(client, kInfoBackground, Bevel::None, Bevel::Lowered, 1, true);
+    Panel3 =
+        new BevelPanel(client, framework::kInfoBackground, Bevel::None, Bevel::Lowered, 1, true);
     Panel3->setGeometry(50, 4, 137, 42);
     Label1 = new QLabel(QStringLiteral("00:00"), Panel3);
     QFont clock(QStringLiteral("DSEG7 Classic"));
@@ -129,8 +123,8 @@ void TForm1::createControls() {
     // A label paints its own background in its parent's colour: a tick then repaints the label
     // alone, not the panel and the window behind it.
     QPalette lp = Label1->palette();
-    lp.setColor(QPalette::WindowText, kMaroon);
-    lp.setColor(QPalette::Window, kInfoBackground);
+    lp.setColor(QPalette::WindowText, framework::kMaroon);
+    lp.setColor(QPalette::Window, framework::kInfoBackground);
     Label1->setPalette(lp);
     Label1->setAutoFillBackground(true);
     Label1->setAlignment(Qt::AlignCenter);
@@ -153,10 +147,7 @@ void TForm1::FormCreate() {
     Guard([this] {
         m_mover->setTitleBar(false);
         // Centred on the desktop at its first showing.
-        const QSize size = WindowMover::kFramelessSize;
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() -
-                 QPoint(size.width() / 2, size.height() / 2));
+        framework::CentreOnScreen(this, WindowMover::kFramelessSize);
     });
     Guard([this] { AddSkins(); });
     Guard([this] { m_game.random.SeedRandom(m_env.now()); });
@@ -327,22 +318,9 @@ void TForm1::JeuClick() {
 }
 
 void TForm1::PersoClick() {
-    const QString current = QString::fromStdString(m_game.MineCountText);
-    QInputDialog prompt(this);
-    prompt.setWindowTitle(QStringLiteral("Personalisation"));
-    prompt.setLabelText(QStringLiteral("Nombre de bombes"));
-    prompt.setTextValue(current);
-    prompt.setOkButtonText(QStringLiteral("OK"));
-    prompt.setCancelButtonText(QStringLiteral("Annuler"));
-    if (auto* edit = prompt.findChild<QLineEdit*>()) {
-        edit->setMaxLength(255);
-        edit->selectAll();
-    }
-    framework::SetDialogFrame(prompt);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        prompt.move(screen->availableGeometry().center() - prompt.rect().center());
-    const QString reply =
-        framework::ExecModal(prompt) == QDialog::Accepted ? prompt.textValue() : current;
+    QString reply = QString::fromStdString(m_game.MineCountText);
+    framework::InputQuery(this, QStringLiteral("Personalisation"),
+                          QStringLiteral("Nombre de bombes"), reply);
 
     // Longer replies, and negative ones, give the standard count. A reply that is no number
     // raises the conversion error before anything is stored, so the game in progress goes on.

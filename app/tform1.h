@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/classiclook.h"
 #include "framework/folders.h"
 #include "game/game.h"
 #include "scores/scorefile.h"
@@ -19,7 +20,6 @@
 #include <utility>
 #include <vector>
 
-class BevelPanel;
 class BoardView;
 class FaceButton;
 class QAction;
@@ -54,9 +54,9 @@ public:
     skins::SkinSet& skin() { return m_skin; }
 
     BoardView* Image1 = nullptr;
-    BevelPanel* Panel1 = nullptr;
-    BevelPanel* Panel2 = nullptr;
-    BevelPanel* Panel3 = nullptr;
+    framework::BevelPanel* Panel1 = nullptr;
+    framework::BevelPanel* Panel2 = nullptr;
+    framework::BevelPanel* Panel3 = nullptr;
     QLabel* Label1 = nullptr;
     FaceButton* Jeu = nullptr;
     FaceButton* Jeu2 = nullptr;

@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QInputDialog>
 #include <QLayout>
+#include <QLineEdit>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -43,6 +46,33 @@ int ExecModal(QDialog& dialog) {
     // among them.
     dialog.setWindowModality(Qt::WindowModal);
     return dialog.exec();
+}
+
+void CentreOnScreen(QWidget* window, QSize size) {
+    if (!size.isValid())
+        size = window->size();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - QRect(QPoint(), size).center());
+}
+
+bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt, QString& value) {
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(value);
+    // Set here: some platform themes replace Qt's own texts.
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Annuler"));
+    if (auto* field = dialog.findChild<QLineEdit*>()) {
+        field->setMaxLength(255);
+        field->selectAll();
+    }
+    SetDialogFrame(dialog);
+    CentreOnScreen(&dialog);
+    if (ExecModal(dialog) != QDialog::Accepted)
+        return false;
+    value = dialog.textValue();
+    return true;
 }
 
 } // namespace framework

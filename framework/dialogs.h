@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 class QDialog;
+class QWidget;
 
 namespace framework {
 
@@ -21,5 +23,15 @@ int TitleBarWidth(const QString& title);
 // and its pop-up menu answer while it is open, as they would on the desktop the program
 // comes from. A signal or "Quitter" that ends the program ends the dialog too.
 int ExecModal(QDialog& dialog);
+
+// Moves a window so that a frame of `size` (by default the window's own) is centred on the
+// screen's free area.
+void CentreOnScreen(QWidget* window, QSize size = {});
+
+// Asks for one line of text: a dialog titled `caption` with the `prompt` above a field that
+// offers `value`, selected, and takes up to 255 characters; "OK" and "Annuler". Centred on the
+// screen and shown with ExecModal. True, with the field's text in `value`, when it ends with
+// "OK"; false, with `value` unchanged, when it ends any other way (Annuler, Esc, the close box).
+bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt, QString& value);
 
 } // namespace framework

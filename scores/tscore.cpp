@@ -1,6 +1,7 @@
 #include "tscore.h"
 
-#include "classiclook.h"
+#include "framework/classiclook.h"
+#include "framework/dialogs.h"
 #include "scorefile.h"
 #include "scorelines.h"
 
@@ -46,9 +47,9 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setPen(classic::Shadow);
+        painter.setPen(framework::kShadow);
         painter.drawLine(0, 0, width() - 1, 0);
-        painter.setPen(classic::Highlight);
+        painter.setPen(framework::kHighlight);
         painter.drawLine(0, 1, width() - 1, 1);
     }
 };
@@ -82,9 +83,9 @@ ScoreGrid::ScoreGrid(QWidget* parent) : QTableView(parent) {
     font.setBold(true);
     setFont(font);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Light, classic::Highlight);
-    palette.setColor(QPalette::Midlight, classic::ButtonFace());
-    palette.setColor(QPalette::Dark, classic::Shadow);
+    palette.setColor(QPalette::Light, framework::kHighlight);
+    palette.setColor(QPalette::Midlight, framework::ButtonFace());
+    palette.setColor(QPalette::Dark, framework::kShadow);
     palette.setColor(QPalette::Shadow, Qt::black);
     setPalette(palette);
 }
@@ -115,24 +116,26 @@ TScore::TScore(std::function<QString()> programDir, QWidget* parent)
                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
       m_programDir(std::move(programDir)) {
     setWindowTitle(QString(26, u' ') + QStringLiteral("Kestrimo  Hall Of Fame"));
-    QWidget* client = classic::FixedClientArea(this, {306, 417}, 7);
+    QWidget* client = framework::FixedClientArea(this, {306, 417}, 7);
 
-    using classic::StaticText;
+    using framework::BevelPanel;
+    using framework::StaticText;
+    using Bevel = BevelPanel::Bevel;
     StaticText1 =
         new StaticText(client, {0, 0, 305, 33}, QStringLiteral("       H I G H   S C O R E S  "),
-                       classic::TitleFont(24), classic::Maroon, classic::InfoBackground);
+                       framework::TitleFont(24), framework::kMaroon, framework::kInfoBackground);
 
-    Panel1 = classic::MakePanel(client, {0, 41, 306, 347}, classic::InfoBackground,
-                                classic::Bevel::Lowered);
+    Panel1 = new BevelPanel(client, framework::kInfoBackground, Bevel::Lowered);
+    Panel1->setGeometry(0, 41, 306, 347);
     // Drawn on the panel itself, so beneath every other control of it.
     Bevel1 = new TopLine(Panel1);
     Bevel1->setGeometry(3, 37, 300, 12);
-    Panel2 = classic::MakePanel(Panel1, {2, 3, 303, 30}, classic::ButtonFace(),
-                                classic::Bevel::LoweredRaised);
-    const QFont header = classic::TitleFont(13);
+    Panel2 = new BevelPanel(Panel1, framework::ButtonFace(), Bevel::Lowered, Bevel::Raised);
+    Panel2->setGeometry(2, 3, 303, 30);
+    const QFont header = framework::TitleFont(13);
     const auto headerText = [&](QRect geometry, const char* caption) {
-        return new StaticText(Panel1, geometry, QString::fromUtf8(caption), header, classic::Aqua,
-                              classic::Desktop);
+        return new StaticText(Panel1, geometry, QString::fromUtf8(caption), header,
+                              framework::kAqua, framework::kDesktop);
     };
     StaticText2 = headerText({6, 8, 65, 19}, "    N O M    ");
     StaticText3 = headerText({75, 8, 67, 19}, "   D A T E   ");
@@ -166,7 +169,7 @@ void TScore::showEvent(QShowEvent* event) {
         return;
     if (!m_placed) {
         m_placed = true;
-        classic::CentreOnScreen(this);
+        framework::CentreOnScreen(this);
     }
     // Read once the window is up: an error box then shows over it, and the window still opens.
     QMetaObject::invokeMethod(

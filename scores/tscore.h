@@ -8,7 +8,7 @@
 class QPushButton;
 class QFrame;
 
-namespace classic {
+namespace framework {
 class StaticText;
 }
 
@@ -41,14 +41,14 @@ public:
     // The program folder is asked for again at every showing.
     explicit TScore(std::function<QString()> programDir, QWidget* parent = nullptr);
 
-    classic::StaticText* StaticText1 = nullptr;
+    framework::StaticText* StaticText1 = nullptr;
     QFrame* Panel1 = nullptr;
     QFrame* Panel2 = nullptr;
     QWidget* Bevel1 = nullptr;
-    classic::StaticText* StaticText2 = nullptr;
-    classic::StaticText* StaticText3 = nullptr;
-    classic::StaticText* StaticText4 = nullptr;
-    classic::StaticText* StaticText5 = nullptr;
+    framework::StaticText* StaticText2 = nullptr;
+    framework::StaticText* StaticText3 = nullptr;
+    framework::StaticText* StaticText4 = nullptr;
+    framework::StaticText* StaticText5 = nullptr;
     ScoreGrid* Scor = nullptr;
     QPushButton* Button1 = nullptr;
 

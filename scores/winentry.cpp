@@ -1,35 +1,21 @@
 #include "winentry.h"
 
-#include "classiclook.h"
 #include "scorefile.h"
 #include "tscore.h"
 
 #include "framework/dialogs.h"
 #include "framework/shortdate.h"
 
-#include <QInputDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace scores {
 
 QString AskName(QWidget* parent) {
-    const QString offered = QStringLiteral("Boss");
-    QInputDialog prompt(parent);
-    prompt.setWindowTitle(QStringLiteral("Vous avez gagné !!!"));
-    prompt.setLabelText(QStringLiteral("Bravo !! Entrez votre nom (15 cars.)"));
-    prompt.setTextValue(offered);
-    // Set here: some platform themes replace Qt's own texts.
-    prompt.setOkButtonText(QStringLiteral("OK"));
-    prompt.setCancelButtonText(QStringLiteral("Annuler"));
-    if (auto* field = prompt.findChild<QLineEdit*>()) {
-        field->setMaxLength(255);
-        field->selectAll();
-    }
-    framework::SetDialogFrame(prompt);
-    classic::CentreOnScreen(&prompt);
-    return framework::ExecModal(prompt) == QDialog::Accepted ? prompt.textValue() : offered;
+    QString name = QStringLiteral("Boss");
+    framework::InputQuery(parent, QStringLiteral("Vous avez gagné !!!"),
+                          QStringLiteral("Bravo !! Entrez votre nom (15 cars.)"), name);
+    return name;
 }
 
 bool ConfirmClear(QWidget* parent) {
@@ -41,7 +27,7 @@ bool ConfirmClear(QWidget* parent) {
     warning.setDefaultButton(QMessageBox::Yes);
     warning.setEscapeButton(QMessageBox::No);
     framework::SetDialogFrame(warning);
-    classic::CentreOnScreen(&warning);
+    framework::CentreOnScreen(&warning);
     return framework::ExecModal(warning) == QMessageBox::Yes;
 }
 

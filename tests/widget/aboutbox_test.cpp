@@ -3,7 +3,7 @@
 
 #include "about/contact.h"
 #include "about/taboutbox.h"
-#include "scores/classiclook.h"
+#include "framework/classiclook.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -63,16 +63,22 @@ private slots:
             QColor colour;
             int designedWidth; // 0: a setting, as wide as it needs
         } labels[] = {
-            {box.ProductName, box.Panel1, {96, 16}, "Kestrimo par Orvanel", 13, classic::Blue, 160},
-            {box.Version, box.Panel1, {96, 40}, "3.0  juillet 2001", 13, classic::Blue, 98},
+            {box.ProductName,
+             box.Panel1,
+             {96, 16},
+             "Kestrimo par Orvanel",
+             13,
+             framework::kBlue,
+             160},
+            {box.Version, box.Panel1, {96, 40}, "3.0  juillet 2001", 13, framework::kBlue, 98},
             {box.Credit,
              box.Panel1,
              {40, 80},
              "Une production OrvanelSoft OpenSource",
              12,
-             classic::Maroon,
+             framework::kMaroon,
              250},
-            {box.Label1, box.Panel1, {136, 264}, address, 12, classic::Maroon, 0},
+            {box.Label1, box.Panel1, {136, 264}, address, 12, framework::kMaroon, 0},
             {box.Label2,
              box.Panel1,
              {24, 142},

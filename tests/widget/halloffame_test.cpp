@@ -2,8 +2,8 @@
 // files in a temporary program folder.
 #include "support/score_fixture.h"
 
+#include "framework/classiclook.h"
 #include "framework/guard.h"
-#include "scores/classiclook.h"
 #include "scores/scorefile.h"
 #include "scores/scorelines.h"
 #include "scores/tscore.h"
@@ -139,17 +139,17 @@ private slots:
         }
 
         QCOMPARE(w.StaticText1->caption(), "       H I G H   S C O R E S  ");
-        QCOMPARE(w.StaticText1->textColour(), classic::Maroon);
-        QCOMPARE(w.StaticText1->background(), classic::InfoBackground);
+        QCOMPARE(w.StaticText1->textColour(), framework::kMaroon);
+        QCOMPARE(w.StaticText1->background(), framework::kInfoBackground);
         QCOMPARE(w.StaticText1->font().pixelSize(), 24);
         const QString headers[] = {"    N O M    ", "   D A T E   ", "  T E M P S ",
                                    "  M I N E S  "};
-        const classic::StaticText* texts[] = {w.StaticText2, w.StaticText3, w.StaticText4,
-                                              w.StaticText5};
+        const framework::StaticText* texts[] = {w.StaticText2, w.StaticText3, w.StaticText4,
+                                                w.StaticText5};
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(texts[i]->caption(), headers[i]);
-            QCOMPARE(texts[i]->textColour(), classic::Aqua);
-            QCOMPARE(texts[i]->background(), classic::Desktop);
+            QCOMPARE(texts[i]->textColour(), framework::kAqua);
+            QCOMPARE(texts[i]->background(), framework::kDesktop);
             QCOMPARE(texts[i]->font().pixelSize(), 13);
             QVERIFY(texts[i]->font().bold());
             // The stand-in font keeps the caption inside its border.

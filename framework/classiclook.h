@@ -7,18 +7,20 @@
 
 class QDialog;
 
-// The look the Hall of Fame and the About box were drawn with: the classic system colours,
-// bevelled panels, bordered static texts, a dialog client area inside an inner border, and
-// stand-ins for fonts that Linux does not have.
-namespace classic {
+// The look the program's windows were drawn with: the classic system colours, bevelled panels,
+// bordered static texts, a dialog client area inside an inner border, and stand-ins for fonts
+// that Linux does not have.
+namespace framework {
 
-inline const QColor Maroon(0x80, 0x00, 0x00);
-inline const QColor Blue(0x00, 0x00, 0xFF);
-inline const QColor Aqua(0x00, 0xFF, 0xFF);
-inline const QColor Desktop(0x00, 0x80, 0x80);
-inline const QColor InfoBackground(0xFF, 0xFF, 0xE1); // tooltips
-inline const QColor Shadow(0x80, 0x80, 0x80);         // the dark side of a bevel
-inline const QColor Highlight(0xFF, 0xFF, 0xFF);      // the light side
+inline const QColor kMaroon(0x80, 0x00, 0x00);
+inline const QColor kBlue(0x00, 0x00, 0xFF);
+inline const QColor kAqua(0x00, 0xFF, 0xFF);
+inline const QColor kNavy(0x00, 0x00, 0x80);
+inline const QColor kDesktop(0x00, 0x80, 0x80);
+inline const QColor kAppWorkspace(0x80, 0x80, 0x80);
+inline const QColor kInfoBackground(0xFF, 0xFF, 0xE1); // tooltips
+inline const QColor kShadow(0x80, 0x80, 0x80);         // the dark side of a bevel
+inline const QColor kHighlight(0xFF, 0xFF, 0xFF);      // the light side
 
 // The system's button-face colour: the background of the dialogs.
 QColor ButtonFace();
@@ -32,10 +34,26 @@ QFont DialogFont();
 // just enough for the text to keep its designed width; a narrower font is left as it is.
 QFont Fitted(QFont font, const QString& text, int width);
 
-enum class Bevel { Lowered, LoweredRaised };
-// A panel of a colour with a one-pixel lowered outer bevel and maybe a raised inner one.
-// Its children keep their own positions: the bevels are drawn over the panel's area.
-QFrame* MakePanel(QWidget* parent, const QRect& geometry, const QColor& colour, Bevel bevel);
+// A panel of a colour drawn with the classic bevels: an optional black border line, then an
+// outer and an inner bevel, each raised, lowered or absent, each bevelWidth pixels wide. Its
+// children keep their own positions: the bevels are drawn over the panel's area.
+class BevelPanel : public QFrame {
+    Q_OBJECT
+public:
+    enum class Bevel { None, Raised, Lowered };
+
+    BevelPanel(QWidget* parent, const QColor& colour, Bevel outer, Bevel inner = Bevel::None,
+               int bevelWidth = 1, bool borderLine = false);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Bevel m_outer;
+    Bevel m_inner;
+    int m_bevelWidth;
+    bool m_borderLine;
+};
 
 // A static text of a fixed size with a one-pixel black border; the text starts at the left
 // border and is cut at the edges. Its font is fitted to its width.
@@ -60,7 +78,4 @@ private:
 // dialog's colour, and returns the widget the controls go in.
 QWidget* FixedClientArea(QDialog* dialog, QSize size, int border);
 
-// Moves a window to the centre of the screen.
-void CentreOnScreen(QWidget* window);
-
-} // namespace classic
+} // namespace framework

@@ -4,9 +4,9 @@
 #include <QDialog>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QScreen>
+#include <qdrawutil.h>
 
-namespace classic {
+namespace framework {
 
 QColor ButtonFace() {
     return QApplication::palette().color(QPalette::Button);
@@ -38,21 +38,33 @@ QFont Fitted(QFont font, const QString& text, int width) {
     return font;
 }
 
-QFrame* MakePanel(QWidget* parent, const QRect& geometry, const QColor& colour, Bevel bevel) {
-    auto* panel = new QFrame(parent);
-    panel->setGeometry(geometry);
-    // Box + Sunken is an etched edge: a lowered line outside a raised one.
-    panel->setFrameStyle(bevel == Bevel::Lowered ? QFrame::Panel | QFrame::Sunken
-                                                 : QFrame::Box | QFrame::Sunken);
-    panel->setLineWidth(1);
-    panel->setMidLineWidth(0);
-    QPalette palette = panel->palette();
+BevelPanel::BevelPanel(QWidget* parent, const QColor& colour, Bevel outer, Bevel inner,
+                       int bevelWidth, bool borderLine)
+    : QFrame(parent), m_outer(outer), m_inner(inner), m_bevelWidth(bevelWidth),
+      m_borderLine(borderLine) {
+    QPalette palette = this->palette();
     palette.setColor(QPalette::Window, colour);
-    palette.setColor(QPalette::Light, Highlight);
-    palette.setColor(QPalette::Dark, Shadow);
-    panel->setPalette(palette);
-    panel->setAutoFillBackground(true);
-    return panel;
+    // The two sides of every bevel.
+    palette.setColor(QPalette::Light, kHighlight);
+    palette.setColor(QPalette::Dark, kShadow);
+    setPalette(palette);
+    setAutoFillBackground(true);
+}
+
+void BevelPanel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    QRect rect = this->rect();
+    if (m_borderLine) {
+        qDrawPlainRect(&painter, rect, Qt::black);
+        rect.adjust(1, 1, -1, -1);
+    }
+    // Qt's own shading keeps each side whole at any scale of the screen.
+    for (const Bevel bevel : {m_outer, m_inner}) {
+        if (bevel == Bevel::None)
+            continue;
+        qDrawShadePanel(&painter, rect, palette(), bevel == Bevel::Lowered, m_bevelWidth);
+        rect.adjust(m_bevelWidth, m_bevelWidth, -m_bevelWidth, -m_bevelWidth);
+    }
 }
 
 StaticText::StaticText(QWidget* parent, const QRect& geometry, const QString& caption,
@@ -84,9 +96,4 @@ QWidget* FixedClientArea(QDialog* dialog, QSize size, int border) {
     return client;
 }
 
-void CentreOnScreen(QWidget* window) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        window->move(screen->availableGeometry().center() - window->rect().center());
-}
-
-} // namespace classic
+} // namespace framework
