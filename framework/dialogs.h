@@ -30,8 +30,8 @@ void CentreOnScreen(QWidget* window, QSize size = {});
 
 // Asks for one line of text: a dialog titled `caption` with the `prompt` above a field that
 // offers `value`, selected, and takes up to 255 characters; "OK" and "Annuler". Centred on the
-// screen and shown with ExecModal. True, with the field's text in `value`, when it ends with
-// "OK"; false, with `value` unchanged, when it ends any other way (Annuler, Esc, the close box).
+// screen and shown with ExecModal. True, with the field's text in `value`, after "OK"; false,
+// with `value` unchanged, after "Annuler", Esc or the close box.
 bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt, QString& value);
 
 } // namespace framework

@@ -9,9 +9,9 @@ namespace framework {
 std::string IoErrorText(int error);
 
 // A file bound to a path and opened within one operation. Every open, write and close is
-// checked and raises Error with IoErrorText. A failing step closes the file before
-// it raises, so no operation ever leaves it open. Only a regular file is opened
-// (OpenRegularFile): a folder, a FIFO or a device gives "Accès au fichier refusé".
+// checked and raises Error with IoErrorText. A failing step closes the file before it raises,
+// so no operation ever leaves it open. Only a regular file is opened (OpenRegularFile): a
+// folder, a FIFO or a device gives "Accès au fichier refusé".
 class TextFile {
 public:
     explicit TextFile(std::string path) : m_path(std::move(path)) {}
