@@ -4,8 +4,8 @@
 // program's own message, the program goes on, and no line of the score file is lost or merged.
 #include "app/tform1.h"
 #include "support/environment.h"
+#include "support/files.h"
 #include "support/play.h"
-#include "support/score_fixture.h"
 #include "support/skin_fixture.h"
 
 #include "framework/guard.h"

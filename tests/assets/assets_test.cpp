@@ -236,7 +236,7 @@ TEST(ShippedAssets, IconIs32By32In16Colours) {
 }
 
 // The icon in the icon theme's layout: hicolor/<n>x<n>/apps/kestrimo.png, n pixels square,
-// 16-colour palette. What it shows is checked where it is installed (packaging/tests).
+// 16-colour palette. What it shows is checked where it is installed (tests/packaging).
 TEST(ShippedAssets, IconAtEachThemeSize) {
     const int sizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
     for (int size : sizes) {
