@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string_view>
 
 namespace game {
@@ -20,6 +21,18 @@ enum class Tile {
     Flags
 };
 constexpr int TILE_COUNT = 12;
+
+// Each slot's picture in a skin folder. The one list of the names: the skin set loads them, the
+// asset generator draws them, the tests look for them.
+constexpr std::array<std::string_view, TILE_COUNT> kTileFiles{
+    "Mine1.bmp", "Mine2.bmp", "Mine3.bmp", "Mine4.bmp", "Mine5.bmp", "Mine6.bmp",
+    "Mine7.bmp", "Mine8.bmp", "Mine0.bmp", "Cases.bmp", "Bombs.bmp", "Flags.bmp"};
+
+// A slot's name: its file's without the ".bmp".
+constexpr std::string_view TileName(Tile tile) {
+    const std::string_view file = kTileFiles[static_cast<int>(tile)];
+    return file.substr(0, file.size() - 4);
+}
 
 // The tile that shows an uncovered cell with 0-8 neighbouring mines.
 constexpr Tile NumberTile(int count) {

@@ -7,10 +7,8 @@
 namespace skins {
 
 const char* SkinSet::FileName(game::Tile tile) {
-    static const char* const names[] = {"Mine1.bmp", "Mine2.bmp", "Mine3.bmp", "Mine4.bmp",
-                                        "Mine5.bmp", "Mine6.bmp", "Mine7.bmp", "Mine8.bmp",
-                                        "Mine0.bmp", "Cases.bmp", "Bombs.bmp", "Flags.bmp"};
-    return names[static_cast<int>(tile)];
+    // A view of a literal, so its text ends in the literal's NUL.
+    return game::kTileFiles[static_cast<int>(tile)].data();
 }
 
 void SkinSet::LoadSkin() {

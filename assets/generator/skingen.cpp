@@ -5,6 +5,8 @@
 //
 // Usage: kestrimo_skingen <assets folder>
 
+#include "game/outputs.h"
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -951,14 +953,12 @@ std::vector<std::int16_t> ding() {
 
 // ---- Output ----
 
-constexpr std::array<std::string_view, 12> kTiles{"Mine1", "Mine2", "Mine3", "Mine4",
-                                                  "Mine5", "Mine6", "Mine7", "Mine8",
-                                                  "Mine0", "Cases", "Bombs", "Flags"};
-
 void writeSkin(const fs::path& folder, const Skin& skin) {
     fs::create_directories(folder);
-    for (std::string_view name : kTiles)
-        write(folder / (std::string(name) + ".bmp"), bmp24(tile(skin.look, name)));
+    for (int i = 0; i < game::TILE_COUNT; ++i) {
+        const auto slot = static_cast<game::Tile>(i);
+        write(folder / game::kTileFiles[i], bmp24(tile(skin.look, game::TileName(slot))));
+    }
     write(folder / "tic.wav", wav(tick(skin.voice)));
     write(folder / "DEAD.wav", wav(boom(skin.voice)));
     write(folder / "GOOD.wav", wav(fanfare(skin.voice)));

@@ -4,6 +4,8 @@
 #include "sound.h"
 #include "xsession.h"
 
+#include "game/outputs.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -174,8 +176,12 @@ std::vector<QRect> TextRows(const QImage& image);
 // How many dark pixels the area holds: bold text holds more than regular text.
 int DarkPixels(const QImage& image, const QRect& area);
 
-inline const std::vector<std::string> kTileNames = {"Mine1", "Mine2", "Mine3", "Mine4",
-                                                    "Mine5", "Mine6", "Mine7", "Mine8",
-                                                    "Mine0", "Cases", "Bombs", "Flags"};
+// The tiles' names, in their slots' order.
+inline const std::vector<std::string> kTileNames = [] {
+    std::vector<std::string> names;
+    for (int i = 0; i < game::TILE_COUNT; ++i)
+        names.emplace_back(game::TileName(static_cast<game::Tile>(i)));
+    return names;
+}();
 
 } // namespace e2e

@@ -13,8 +13,8 @@ public:
     bool timer = false;
 
     void drawTile(game::Tile tile, int column, int row) override {
-        log.push_back("draw " + TileName(tile) + " " + std::to_string(column) + "," +
-                      std::to_string(row));
+        log.push_back("draw " + std::string(game::TileName(tile)) + " " + std::to_string(column) +
+                      "," + std::to_string(row));
     }
     void setFaceCaption(game::Face face, std::string_view caption) override {
         log.push_back(std::string(face == game::Face::Jeu ? "Jeu " : "Jeu2 ") +
@@ -35,10 +35,4 @@ public:
         log.push_back(enabled ? "timer on" : "timer off");
     }
     bool timerEnabled() const override { return timer; }
-
-    static std::string TileName(game::Tile tile) {
-        static const char* const names[] = {"Mine1", "Mine2", "Mine3", "Mine4", "Mine5", "Mine6",
-                                            "Mine7", "Mine8", "Mine0", "Cases", "Bombs", "Flags"};
-        return names[static_cast<int>(tile)];
-    }
 };

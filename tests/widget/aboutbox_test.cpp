@@ -1,5 +1,5 @@
 // The About box offscreen: its layout and texts, the mail link, and how it closes.
-#include "support/score_fixture.h"
+#include "support/dialogs.h"
 
 #include "about/contact.h"
 #include "about/taboutbox.h"

@@ -2,10 +2,7 @@
 #include "app/tform1.h"
 #include "app/widgets.h"
 #include "support/dialogs.h"
-#include "support/environment.h"
-#include "support/skin_fixture.h"
-
-#include "framework/guard.h"
+#include "support/main_window.h"
 
 #include <QFontDialog>
 #include <QInputDialog>
@@ -19,13 +16,8 @@
 
 #include <functional>
 
-class CommandsTest : public QObject {
+class CommandsTest : public QObject, public MainWindowFixture {
     Q_OBJECT
-
-    ProgramFolder folder;
-    RecordingSound sound;
-    QStringList errors;
-    std::unique_ptr<TForm1> form;
 
     int minesOnBoard() const {
         int mines = 0;
@@ -42,19 +34,12 @@ class CommandsTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { folder.addSkin("Default"); }
     void init() {
-        errors.clear();
-        sound.played.clear();
-        framework::SetErrorBoxHandler([this](const QString& text) { errors << text; });
-        form = std::make_unique<TForm1>(TestEnvironment([this] { return folder.path(); }, &sound));
-        form->show();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        begin();
+        folder->addSkin("Default");
+        QVERIFY(startWindow(environment(&sound), Shown::Active));
     }
-    void cleanup() {
-        form.reset();
-        framework::SetErrorBoxHandler(nullptr);
-    }
+    void cleanup() { end(); }
 
     void menusHoldTheirItemsInOrder() {
         const auto texts = [](const QMenu* menu) {
@@ -180,7 +165,7 @@ private slots:
         QVERIFY(sound.played.isEmpty());
         form->Son->trigger();
         form->game().T1Timer();
-        QCOMPARE(sound.played, QStringList{folder.path() + "Default/tic.wav"});
+        QCOMPARE(sound.played, QStringList{folder->path() + "Default/tic.wav"});
     }
 
     void hideAndShowMoveTheDefaultItem() {

@@ -3,12 +3,10 @@
 // program folder, broken sounds, and folders far bigger than anyone makes. Each gives the
 // program's own message, the program goes on, and no line of the score file is lost or merged.
 #include "app/tform1.h"
-#include "support/environment.h"
+#include "support/files.h"
+#include "support/main_window.h"
 #include "support/play.h"
-#include "support/score_fixture.h"
-#include "support/skin_fixture.h"
 
-#include "framework/guard.h"
 #include "scores/scorelines.h"
 #include "scores/tscore.h"
 
@@ -102,13 +100,9 @@ private:
 
 Q_DECLARE_METATYPE(Trouble)
 
-class FaultsTest : public QObject {
+class FaultsTest : public QObject, public MainWindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<ProgramFolder> folder;
-    RecordingSound sound;
-    QStringList errors;
-    std::unique_ptr<TForm1> form;
     play::CloseOnShow* hallOfFame = nullptr; // counts the showings of the Hall of Fame
     int wins = 0;
 
@@ -116,13 +110,11 @@ class FaultsTest : public QObject {
 
     // Starts the program; each win is named "joueur<n>" and clearing is always confirmed.
     void start(skins::SoundOutput* output) {
-        Environment env = TestEnvironment([this] { return folder->path(); }, output, FixedInstant);
+        Environment env = environment(output, FixedInstant);
         env.scores.askName = [this](QWidget*) { return Player(++wins); };
         env.scores.confirmClear = [](QWidget*) { return true; };
-        form = std::make_unique<TForm1>(env);
-        hallOfFame = new play::CloseOnShow(&form->hallOfFame());
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        hallOfFame = new play::CloseOnShow(&makeWindow(env).hallOfFame());
+        QVERIFY(showWindow());
     }
     void winAGame() {
         form->New->trigger();
@@ -142,23 +134,14 @@ class FaultsTest : public QObject {
                     return {c, r};
         return {};
     }
-    QColor cellPixel(int column, int row) const {
-        return form->Image1->picture().pixelColor(column * 20 + 10, row * 20 + 10);
-    }
 
 private slots:
     void init() {
-        folder = std::make_unique<ProgramFolder>();
+        begin();
         folder->addSkin("Default");
-        errors.clear();
         wins = 0;
-        framework::SetErrorBoxHandler([this](const QString& text) { errors << text; });
     }
-    void cleanup() {
-        form.reset();
-        framework::SetErrorBoxHandler(nullptr);
-        folder.reset();
-    }
+    void cleanup() { end(); }
 
     // --- The score file -------------------------------------------------------------------
 
@@ -320,7 +303,7 @@ private slots:
         constexpr int Nuit = 100;
         folder->addSkin("Nuit", Nuit);
         start(&sound);
-        play::Press(*form, Qt::LeftButton, safeCell().x(), safeCell().y()); // a game under way
+        press(Qt::LeftButton, safeCell().x(), safeCell().y()); // a game under way
 
         const QString path = folder->path() + "Nuit/Mine3.bmp";
         const QByteArray bytes = ReadBytes(path);
@@ -367,7 +350,7 @@ private slots:
         WriteBytes(skin + "DEAD.wav", QByteArray("RIFF\x24\x10\0\0WAVEfmt ", 16));
         QDir().mkpath(skin + "GOOD.wav");
         start(nullptr);
-        play::Press(*form, Qt::LeftButton, 0, 0);
+        press(Qt::LeftButton, 0, 0);
         form->New->trigger();
         QVERIFY(play::Lose(*form));
         winAGame();

@@ -1,6 +1,7 @@
 // The Hall of Fame window, the name prompt, the win entry and the clearing, offscreen, on real
 // files in a temporary program folder.
-#include "support/score_fixture.h"
+#include "support/dialogs.h"
+#include "support/files.h"
 
 #include "framework/classiclook.h"
 #include "framework/guard.h"

@@ -1,10 +1,8 @@
 #include "app/boardview.h"
 #include "app/tform1.h"
-#include "support/environment.h"
-#include "support/skin_fixture.h"
+#include "support/main_window.h"
 
 #include "framework/folders.h"
-#include "framework/guard.h"
 #include "skins/discovery.h"
 
 #include <QApplication>
@@ -16,19 +14,10 @@
 using game::Tile;
 
 // The Skins menu, filled from real folders beside a program in a temporary folder.
-class SkinsMenuTest : public QObject {
+class SkinsMenuTest : public QObject, public MainWindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<ProgramFolder> folder;
-    QStringList errors;
-    RecordingSound sound;
-    std::unique_ptr<TForm1> form;
-
-    void start() {
-        form = std::make_unique<TForm1>(TestEnvironment([this] { return folder->path(); }, &sound));
-        form->show();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    }
+    void start() { QVERIFY(startWindow(environment(&sound), Shown::Active)); }
     // The items' captions, without the shortcut text the menu shows after a tab.
     QStringList captions() const {
         QStringList list;
@@ -54,20 +43,10 @@ class SkinsMenuTest : public QObject {
         QFile file(folder->path() + relative);
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    QColor cellPixel(int column, int row) const {
-        return form->Image1->picture().pixelColor(column * 20 + 10, row * 20 + 10);
-    }
 
 private slots:
-    void init() {
-        folder = std::make_unique<ProgramFolder>();
-        errors.clear();
-        framework::SetErrorBoxHandler([this](const QString& text) { errors << text; });
-    }
-    void cleanup() {
-        form.reset();
-        framework::SetErrorBoxHandler(nullptr);
-    }
+    void init() { begin(); }
+    void cleanup() { end(); }
 
     void itemsFollowTheListingAndTheFolderTest() {
         folder->addSkin("Default");

@@ -6,11 +6,9 @@
 #include "app/tform1.h"
 #include "app/widgets.h"
 #include "support/dialogs.h"
-#include "support/environment.h"
+#include "support/main_window.h"
 #include "support/play.h"
-#include "support/skin_fixture.h"
 
-#include "framework/guard.h"
 #include "scores/scorelines.h"
 #include "scores/tscore.h"
 
@@ -65,19 +63,16 @@ constexpr long HeapToleranceKb = 1024;
 
 } // namespace
 
-class SoakTest : public QObject {
+class SoakTest : public QObject, public MainWindowFixture {
     Q_OBJECT
 
-    ProgramFolder folder;
-    QStringList errors;
-
 private slots:
-    void initTestCase() {
-        folder.addSkin("Default");
-        folder.addSkin("Nuit", 100);
-        framework::SetErrorBoxHandler([this](const QString& text) { errors << text; });
+    void init() {
+        begin();
+        folder->addSkin("Default");
+        folder->addSkin("Nuit", 100);
     }
-    void cleanupTestCase() { framework::SetErrorBoxHandler(nullptr); }
+    void cleanup() { end(); }
 
     void tenThousandGames() {
         const int games = qEnvironmentVariableIsSet("KESTRIMO_SOAK_GAMES")
@@ -85,7 +80,7 @@ private slots:
                               : 10'000;
         std::vector<int> winCounts; // the mine count of each win, in order
         int mineCount = 10;
-        Environment env = TestEnvironment([this] { return folder.path(); }, nullptr, FixedInstant);
+        Environment env = environment(nullptr, FixedInstant);
         env.scores.askName = [&](QWidget* parent) {
             winCounts.push_back(mineCount);
             const QString name = QString("j%1").arg(winCounts.size());
@@ -98,25 +93,23 @@ private slots:
             });
             return scores::AskName(parent);
         };
-        TForm1 form(env);
-        const auto* hallOfFame = new play::CloseOnShow(&form.hallOfFame());
-        form.show();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
-        QAction* skins[] = {form.Peaux->actions()[0], form.Peaux->actions()[1]};
+        const auto* hallOfFame = new play::CloseOnShow(&makeWindow(env).hallOfFame());
+        QVERIFY(showWindow(Shown::Active));
+        QAction* skins[] = {form->Peaux->actions()[0], form->Peaux->actions()[1]};
 
         // Every way to start a new game, in turn.
         const std::vector<std::function<void(int game)>> commands = {
-            [&](int) { form.New->trigger(); },
-            [&](int) { form.New2->trigger(); },
-            [&](int) { form.Jeu->click(); },
-            [&](int) { QTest::mouseClick(form.Jeu2, Qt::LeftButton); },
-            [&](int) { QTest::keyClick(&form, Qt::Key_Return); },
+            [&](int) { form->New->trigger(); },
+            [&](int) { form->New2->trigger(); },
+            [&](int) { form->Jeu->click(); },
+            [&](int) { QTest::mouseClick(form->Jeu2, Qt::LeftButton); },
+            [&](int) { QTest::keyClick(form.get(), Qt::Key_Return); },
             [&](int) {
                 // A shortcut needs the window active. Offscreen, no window manager gives the
                 // focus back to it when a dialog closes, so the test does.
-                form.activateWindow();
-                QVERIFY(QTest::qWaitForWindowActive(&form));
-                QTest::keyClick(&form, Qt::Key_N, Qt::ControlModifier);
+                form->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(form.get()));
+                QTest::keyClick(form.get(), Qt::Key_N, Qt::ControlModifier);
             },
             [&](int game) { skins[game / 8 % 2]->trigger(); },
             [&](int game) {
@@ -126,41 +119,41 @@ private slots:
                     prompt->setTextValue(QString::number(mineCount));
                     prompt->accept();
                 });
-                form.Perso->trigger();
+                form->Perso->trigger();
             },
         };
 
         Memory warmedUp;
         for (int game = 0; game < games; ++game) {
             commands[game % commands.size()](game);
-            if (form.game().CountUncovered() != 0 || !form.Image1->pressesEnabled())
+            if (form->game().CountUncovered() != 0 || !form->Image1->pressesEnabled())
                 QFAIL(qPrintable(QString("game %1 did not start").arg(game)));
             const int outcome = game % 10;
             if (outcome == 0) {
-                play::Win(form);
+                play::Win(*form);
                 QCOMPARE(hallOfFame->shown, static_cast<int>(winCounts.size()));
             } else {
                 // A flag set and taken away, a cell or two, then a mine, or a new game.
-                play::Press(form, Qt::RightButton, outcome, 9 - outcome);
-                play::Press(form, Qt::RightButton, outcome, 9 - outcome);
-                play::Press(form, Qt::RightButton, 9 - outcome, outcome);
-                play::Press(form, Qt::MiddleButton, 5, 5);
-                play::Press(form, Qt::LeftButton, outcome, outcome);
+                press(Qt::RightButton, outcome, 9 - outcome);
+                press(Qt::RightButton, outcome, 9 - outcome);
+                press(Qt::RightButton, 9 - outcome, outcome);
+                press(Qt::MiddleButton, 5, 5);
+                press(Qt::LeftButton, outcome, outcome);
                 if (outcome % 2 == 1)
-                    play::Lose(form);
+                    play::Lose(*form);
             }
             if (game == 99)
                 warmedUp = Memory::Now();
         }
         QCOMPARE(errors, QStringList{});
         // "Montrer Scores" shows every win.
-        form.Scores->trigger();
+        form->Scores->trigger();
         QCOMPARE(hallOfFame->shown, static_cast<int>(winCounts.size()) + 1);
-        QCOMPARE(form.hallOfFame().model()->rowCount(), static_cast<int>(winCounts.size()));
+        QCOMPARE(form->hallOfFame().model()->rowCount(), static_cast<int>(winCounts.size()));
 
         // One line per win, in order, whole.
         const scores::ScoreLines lines =
-            scores::ScoreLines::Read(folder.path() + scores::ScoreFile::FileName());
+            scores::ScoreLines::Read(folder->path() + scores::ScoreFile::FileName());
         QCOMPARE(winCounts.size(), static_cast<size_t>((games + 9) / 10));
         QCOMPARE(lines.size(), static_cast<qsizetype>(winCounts.size()));
         for (qsizetype i = 0; i < lines.size(); ++i) {

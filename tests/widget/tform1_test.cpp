@@ -1,16 +1,14 @@
 #include "app/boardview.h"
 #include "app/tform1.h"
 #include "app/widgets.h"
-#include "support/environment.h"
+#include "support/dialogs.h"
+#include "support/main_window.h"
 #include "support/recording_outputs.h"
-#include "support/skin_fixture.h"
 
 #include "about/taboutbox.h"
-#include "framework/guard.h"
 #include "framework/shortdate.h"
 #include "scores/scorelines.h"
 #include "scores/tscore.h"
-#include "support/dialogs.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -50,41 +48,17 @@ QPoint FindCell(const game::Board& board, auto predicate) {
 
 } // namespace
 
-class TForm1Test : public QObject {
+class TForm1Test : public QObject, public MainWindowFixture {
     Q_OBJECT
 
-    ProgramFolder folder;
-    RecordingSound sound;
-    QStringList errors;
-    std::unique_ptr<TForm1> form;
-
-    void start() {
-        form = std::make_unique<TForm1>(
-            TestEnvironment([this] { return folder.path(); }, &sound, KnownInstant));
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    }
-    QColor cellPixel(int column, int row) const {
-        return form->Image1->picture().pixelColor(column * 20 + 10, row * 20 + 10);
-    }
-    void press(Qt::MouseButton button, int column, int row) {
-        QTest::mousePress(form->Image1, button, {}, QPoint(column * 20 + 7, row * 20 + 13));
-        QTest::mouseRelease(form->Image1, button, {}, QPoint(column * 20 + 7, row * 20 + 13));
-    }
+    void start() { QVERIFY(startWindow(environment(&sound, KnownInstant))); }
 
 private slots:
     void init() {
-        folder.addSkin("Default");
-        errors.clear();
-        sound.played.clear();
-        framework::SetErrorBoxHandler([this](const QString& text) { errors << text; });
+        begin();
+        folder->addSkin("Default");
     }
-    void cleanup() {
-        form.reset();
-        framework::SetErrorBoxHandler(nullptr);
-        QDir(folder.path() + "Default").removeRecursively();
-        QFile::remove(folder.path() + "KestrimoInI.txt");
-    }
+    void cleanup() { end(); }
 
     void layoutOfTheMainWindow() {
         start();
@@ -130,7 +104,7 @@ private slots:
         press(Qt::LeftButton, number.x(), number.y());
         QCOMPARE(cellPixel(number.x(), number.y()),
                  ProgramFolder::TileColour(game::NumberTile(board.value(number.x(), number.y()))));
-        QCOMPARE(sound.played, QStringList{folder.path() + "Default/tic.wav"});
+        QCOMPARE(sound.played, QStringList{folder->path() + "Default/tic.wav"});
         QVERIFY(form->T1.isActive());
 
         // A right press elsewhere sets a flag; the clock runs, so no second tick.
@@ -189,7 +163,7 @@ private slots:
         QCOMPARE(form->Jeu->caption(), QString("L"));
         QCOMPARE(form->Jeu2->caption(), QString("L"));
         QVERIFY(!form->T1.isActive());
-        QCOMPARE(sound.played.last(), folder.path() + "Default/DEAD.wav");
+        QCOMPARE(sound.played.last(), folder->path() + "Default/DEAD.wav");
         const QImage lost = form->Image1->picture();
 
         const QPoint number = FindCell(board, [](int v) { return v != game::CELL_MINE; });
@@ -217,9 +191,9 @@ private slots:
     }
 
     void missingDefaultSkinShowsTheErrorAndStillDealsAGame() {
-        QFile::remove(folder.path() + "Default/Mine1.bmp");
+        QFile::remove(folder->path() + "Default/Mine1.bmp");
         start();
-        QCOMPARE(errors, QStringList{"Impossible d'ouvrir le fichier " + folder.path() +
+        QCOMPARE(errors, QStringList{"Impossible d'ouvrir le fichier " + folder->path() +
                                      "Default/Mine1.bmp."});
         QCOMPARE(form->game().MineCountText, std::string("10"));
         QCOMPARE(form->Label1->text(), QString(" 00:00"));
@@ -272,12 +246,10 @@ private slots:
     // A window that names its winner with `askName`, won with one press on a board of no mine;
     // returns the score file's bytes. Counts the Hall of Fame's showings in `shown`.
     QByteArray winWithName(std::function<QString(QWidget*)> askName, int* shown = nullptr) {
-        Environment env = TestEnvironment([this] { return folder.path(); }, &sound, KnownInstant);
+        Environment env = environment(&sound, KnownInstant);
         env.scores.askName = std::move(askName);
         env.scores.today = [] { return QDate(2026, 12, 15); };
-        form = std::make_unique<TForm1>(env);
-        form->show();
-        if (!QTest::qWaitForWindowExposed(form.get()))
+        if (!startWindow(env))
             return {};
         form->game().MineCountText = "0";
         form->LoadGame(0);
@@ -287,7 +259,7 @@ private slots:
             hall->accept();
         });
         press(Qt::LeftButton, 3, 3);
-        QFile file(folder.path() + "KestrimoInI.txt");
+        QFile file(folder->path() + "KestrimoInI.txt");
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 

@@ -1,6 +1,6 @@
 // The score file on real files in temporary folders: its bytes, its errors, its reading.
 #include "support/child_step.h"
-#include "support/score_fixture.h"
+#include "support/files.h"
 
 #include "framework/ansi.h"
 #include "framework/error.h"

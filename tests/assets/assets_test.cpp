@@ -1,6 +1,8 @@
 // The shipped assets: every skin folder holds its fifteen files, well formed, and the generator
 // still remakes the committed files byte for byte.
 
+#include "game/outputs.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -202,7 +204,14 @@ TEST(ShippedSkins, IncludeDefault) {
     EXPECT_TRUE(fs::is_directory(kAssets / "skins" / "Default"));
 }
 
-class SkinFile : public testing::TestWithParam<const char*> {};
+// The fifteen files of a skin: the tiles, then the sounds.
+std::vector<std::string> SkinFiles() {
+    std::vector<std::string> files(game::kTileFiles.begin(), game::kTileFiles.end());
+    files.insert(files.end(), {"tic.wav", "DEAD.wav", "GOOD.wav"});
+    return files;
+}
+
+class SkinFile : public testing::TestWithParam<std::string> {};
 
 TEST_P(SkinFile, IsWellFormedInEverySkin) {
     const std::string name = GetParam();
@@ -216,11 +225,7 @@ TEST_P(SkinFile, IsWellFormedInEverySkin) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fifteen, SkinFile,
-                         testing::Values("Mine1.bmp", "Mine2.bmp", "Mine3.bmp", "Mine4.bmp",
-                                         "Mine5.bmp", "Mine6.bmp", "Mine7.bmp", "Mine8.bmp",
-                                         "Mine0.bmp", "Cases.bmp", "Bombs.bmp", "Flags.bmp",
-                                         "tic.wav", "DEAD.wav", "GOOD.wav"));
+INSTANTIATE_TEST_SUITE_P(Fifteen, SkinFile, testing::ValuesIn(SkinFiles()));
 
 TEST(ShippedAssets, AlertIsWellFormed) {
     EXPECT_EQ(soundFault(readFile(kAssets / "alert.wav")), "");
@@ -231,7 +236,7 @@ TEST(ShippedAssets, IconIs32By32In16Colours) {
 }
 
 // The icon in the icon theme's layout: hicolor/<n>x<n>/apps/kestrimo.png, n pixels square,
-// 16-colour palette. What it shows is checked where it is installed (packaging/tests).
+// 16-colour palette. What it shows is checked where it is installed (tests/packaging).
 TEST(ShippedAssets, IconAtEachThemeSize) {
     const int sizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
     for (int size : sizes) {

@@ -1,5 +1,6 @@
 #include "framework/error.h"
 #include "framework/folders.h"
+#include "game/outputs.h"
 #include "skins/discovery.h"
 
 #include <QCoreApplication>
@@ -19,9 +20,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList kSkinFiles{"Mine1.bmp", "Mine2.bmp", "Mine3.bmp", "Mine4.bmp", "Mine5.bmp",
-                             "Mine6.bmp", "Mine7.bmp", "Mine8.bmp", "Mine0.bmp", "Cases.bmp",
-                             "Bombs.bmp", "Flags.bmp", "tic.wav",   "DEAD.wav",  "GOOD.wav"};
+// The fifteen files of a skin: the tiles, then the sounds.
+const QStringList kSkinFiles = [] {
+    QStringList files;
+    for (const std::string_view file : game::kTileFiles)
+        files << QString::fromLatin1(file);
+    return files + QStringList{"tic.wav", "DEAD.wav", "GOOD.wav"};
+}();
 
 // Makes the entries under root: "name" an empty file, "name/" a folder, "a/b" a file in a
 // folder, "link -> target" a symbolic link (target relative to the link).

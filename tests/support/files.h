@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QApplication>
+// Real files for tests: their bytes, and the faults a disk gives (a read-only file, a full disk).
+
+#include <QByteArray>
 #include <QDir>
-#include <QEvent>
 #include <QFile>
-#include <QPointer>
-#include <QTimer>
-#include <QWidget>
+#include <QString>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -15,9 +14,6 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <deque>
-#include <functional>
 
 // The whole content of a regular file as bytes; empty when it cannot be read, and for a device
 // such as /dev/full, which has no end.
@@ -97,53 +93,4 @@ public:
 private:
     QByteArray m_folder;
     bool m_ok = false;
-};
-
-// Answers the modal dialogs that a call opens, in order: each new modal window gets the next
-// answer. A modal window runs its own loop, so the answers come from a timer that looks for
-// it. A window beyond the script is counted as unexpected and rejected, so no test hangs.
-class ModalScript : public QObject {
-public:
-    using Answer = std::function<void(QWidget*)>;
-
-    explicit ModalScript(std::deque<Answer> answers) : m_answers(std::move(answers)) {
-        QObject::connect(&m_poll, &QTimer::timeout, [this] { poll(); });
-        m_poll.start(5);
-    }
-
-    int unexpected = 0;
-    bool done() const { return m_answers.empty(); }
-
-protected:
-    // The same window shown again is a new dialog to answer.
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Hide && watched == m_current) {
-            watched->removeEventFilter(this);
-            m_current = nullptr;
-        }
-        return false;
-    }
-
-private:
-    void poll() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == m_current)
-            return; // not answered yet, or an answer that left it open
-        m_current = modal;
-        if (!modal)
-            return;
-        modal->installEventFilter(this);
-        if (m_answers.empty()) {
-            ++unexpected;
-            QMetaObject::invokeMethod(modal, "reject");
-            return;
-        }
-        Answer answer = std::move(m_answers.front());
-        m_answers.pop_front();
-        answer(modal);
-    }
-
-    std::deque<Answer> m_answers;
-    QPointer<QWidget> m_current;
-    QTimer m_poll;
 };
