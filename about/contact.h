@@ -5,8 +5,8 @@
 namespace about {
 
 inline constexpr char ContactMailAddress[] = "orvanel@example.org";
-inline constexpr char PostalRecipient[] = "M. Orvanel";       // a title and a surname
-inline constexpr char PostalStreet[] = "12 rue de l'Exemple"; // the street line
-inline constexpr char PostalTown[] = "99999 Exempleville";    // postal code and town
+inline constexpr char kPostalRecipient[] = "M. Orvanel";       // a title and a surname
+inline constexpr char kPostalStreet[] = "12 rue de l'Exemple"; // the street line
+inline constexpr char kPostalTown[] = "99999 Exempleville";    // postal code and town
 
 } // namespace about

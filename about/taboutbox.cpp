@@ -124,9 +124,9 @@ TAboutBox::TAboutBox(QWidget* parent)
 
     Panel2 = new BevelPanel(Panel1, framework::kInfoBackground, Bevel::Lowered);
     Panel2->setGeometry(81, 181, 160, 65);
-    Label6 = MakeLabel(Panel2, {13, 44}, 0, QString::fromUtf8(PostalTown), dialogFont);
-    Label8 = MakeLabel(Panel2, {14, 12}, 0, QString::fromUtf8(PostalRecipient), dialogFont);
-    Label9 = MakeLabel(Panel2, {12, 28}, 0, QString::fromUtf8(PostalStreet), dialogFont);
+    Label6 = MakeLabel(Panel2, {13, 44}, 0, QString::fromUtf8(kPostalTown), dialogFont);
+    Label8 = MakeLabel(Panel2, {14, 12}, 0, QString::fromUtf8(kPostalRecipient), dialogFont);
+    Label9 = MakeLabel(Panel2, {12, 28}, 0, QString::fromUtf8(kPostalStreet), dialogFont);
 
     OKButton = new QPushButton(QStringLiteral("OK"), client);
     OKButton->setGeometry(127, 284, 75, 25);
@@ -134,13 +134,13 @@ TAboutBox::TAboutBox(QWidget* parent)
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-QUrl TAboutBox::MailUrl() {
+QUrl TAboutBox::mailUrl() {
     return QUrl(QStringLiteral("mailto:") + QString::fromUtf8(ContactMailAddress) +
                 QStringLiteral("?subject=Kestrimo 2001"));
 }
 
 void TAboutBox::Label1Click() {
-    QDesktopServices::openUrl(MailUrl());
+    QDesktopServices::openUrl(mailUrl());
 }
 
 void TAboutBox::showEvent(QShowEvent* event) {

@@ -52,7 +52,7 @@ public:
     QPushButton* OKButton = nullptr;
 
     // "mailto:" + ContactMailAddress + "?subject=Kestrimo 2001".
-    static QUrl MailUrl();
+    static QUrl mailUrl();
     // Opens the system's mail program on a new message; the dialog stays open.
     void Label1Click();
 

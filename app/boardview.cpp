@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace app {
+
 BoardView::BoardView(QWidget* parent) : QWidget(parent), m_picture(200, 200, QImage::Format_RGB32) {
     // Never seen: the first game covers every cell before the window shows.
     m_picture.fill(QColor(0x80, 0x80, 0x80));
@@ -58,3 +60,5 @@ void BoardView::mousePressEvent(QMouseEvent* event) {
 void BoardView::mouseDoubleClickEvent(QMouseEvent* event) {
     mousePressEvent(event);
 }
+
+} // namespace app

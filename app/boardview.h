@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QWidget>
 
+namespace app {
+
 // The board image Image1: one 200 x 200 picture that the game draws tiles into, cell by cell.
 // It keeps no game facts; a paint only copies the picture.
 class BoardView : public QWidget {
@@ -34,3 +36,5 @@ private:
     QImage m_picture;
     bool m_pressesEnabled = true;
 };
+
+} // namespace app

@@ -45,7 +45,7 @@ int main(int argc, char* argv[]) {
     // An installed copy's folder is shared and read-only to players: its launcher gives each
     // player a program folder of their own (skin folders, the score file). Read once, and kept
     // from the program's children.
-    Environment environment;
+    app::Environment environment;
     if (const QString own = QFile::decodeName(qgetenv("KESTRIMO_PROGRAM_DIR")); !own.isEmpty()) {
         QString dir = QDir(own).absolutePath();
         if (!dir.endsWith(u'/'))
@@ -54,7 +54,7 @@ int main(int argc, char* argv[]) {
     }
     qunsetenv("KESTRIMO_PROGRAM_DIR");
 
-    TForm1 form(environment);
+    app::TForm1 form(environment);
     if (framework::TerminationRequested())
         return 0; // asked to end during start-up: the shutdown runs as the form goes
     form.show();

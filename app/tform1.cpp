@@ -27,6 +27,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace app {
+
 namespace {
 
 constexpr int kMenuHeight = 22;
@@ -64,7 +66,7 @@ TForm1::TForm1(Environment environment)
     m_fontDialogFont = QFont(QStringLiteral("Sans Serif"), 8);
 
     // What follows a won board: the name, the score line, the Hall of Fame.
-    m_game.WinEntry = [this] {
+    m_game.winEntry = [this] {
         scores::WinEntry(
             this, m_scoreFile, hallOfFame(),
             {.clockText = [this] { return Label1->text(); },
@@ -153,7 +155,7 @@ void TForm1::FormCreate() {
     Guard([this] { m_game.random.SeedRandom(m_env.now()); });
     Guard([this] { m_skin.SkinDir = m_env.programDir() + QStringLiteral("Default/"); });
     Guard([this] { m_skin.LoadSkin(); });
-    Guard([this] { m_scoreFile.CreateIfMissing(m_env.programDir()); });
+    Guard([this] { m_scoreFile.createIfMissing(m_env.programDir()); });
     Guard([this] { m_game.MineCountText = "10"; });
     Guard([this] { LoadGame(10); });
     Panel1->setFocus();
@@ -161,8 +163,8 @@ void TForm1::FormCreate() {
 
 void TForm1::FormDestroy() {
     m_skin.FreeSkin();
-    if (TrayIcon)
-        TrayIcon->hide();
+    if (trayIcon)
+        trayIcon->hide();
 }
 
 QAction* TForm1::command(QMenu* menu, const QString& caption, void (TForm1::*handler)(),
@@ -221,27 +223,27 @@ void TForm1::createMenus() {
 }
 
 void TForm1::createTrayIcon() {
-    TrayIcon = new QSystemTrayIcon(ProgramIcon(), this);
-    TrayIcon->setToolTip(QStringLiteral("Kestrimo!"));
-    connect(TrayIcon, &QSystemTrayIcon::activated, this,
+    trayIcon = new QSystemTrayIcon(ProgramIcon(), this);
+    trayIcon->setToolTip(QStringLiteral("Kestrimo!"));
+    connect(trayIcon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::Context)
-                    TrayRightPress();
+                    trayRightPress();
                 else if (reason == QSystemTrayIcon::Trigger)
-                    TrayLeftPress();
+                    trayLeftPress();
             });
     // Where no tray exists the program runs without one.
-    TrayIcon->show();
+    trayIcon->show();
 }
 
 // The window's own component names, which a skin item's name may not take.
 QStringList TForm1::componentNames() const {
-    static const QStringList own = {
+    static const QStringList kOwnNames = {
         "Panel1", "Jeu",  "Panel2", "Image1", "Panel3", "Label1", "Jeu2", "MainMenu1", "Menu",
         "New",    "N2",   "Perso",  "Son",    "N3",     "Mini",   "Aff",  "Magn",      "N4",
         "Scores", "Eff",  "N1",     "Quit",   "Peaux",  "About",  "T1",   "FD",        "PM1",
         "Mini2",  "New2", "Hide",   "Aff2",   "N5",     "About2", "Quit2"};
-    return own + m_skinItemNames;
+    return kOwnNames + m_skinItemNames;
 }
 
 // One item under "Skins" for every skin folder beside the program, in the file system's order.
@@ -374,14 +376,14 @@ void TForm1::Aff2Click() {
     PM1->setDefaultAction(Hide);
 }
 
-void TForm1::TrayRightPress() {
+void TForm1::trayRightPress() {
     const QPoint at = QCursor::pos();
     raise();
     activateWindow();
     PM1->popup(at);
 }
 
-void TForm1::TrayLeftPress() {
+void TForm1::trayLeftPress() {
     showMainWindow();
 }
 
@@ -506,3 +508,5 @@ void TForm1::setTimerEnabled(bool enabled) {
 bool TForm1::timerEnabled() const {
     return T1.isActive();
 }
+
+} // namespace app

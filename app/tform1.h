@@ -20,8 +20,6 @@
 #include <utility>
 #include <vector>
 
-class BoardView;
-class FaceButton;
 class QAction;
 class QLabel;
 class QMenu;
@@ -33,6 +31,11 @@ class TAboutBox;
 namespace scores {
 class TScore;
 }
+
+namespace app {
+
+class BoardView;
+class FaceButton;
 
 // What the main window takes from the world; tests replace these.
 struct Environment {
@@ -82,7 +85,7 @@ public:
     QAction* Aff2 = nullptr;
     QAction* About2 = nullptr;
     QAction* Quit2 = nullptr;
-    QSystemTrayIcon* TrayIcon = nullptr;
+    QSystemTrayIcon* trayIcon = nullptr;
 
     // The other two windows, each made at its first use and kept for the whole run: start-up
     // does not build windows that may never open.
@@ -112,8 +115,8 @@ public:
     void EffClick();
     void AboutClick();
     // The tray icon: a right press opens PM1 at the pointer, a left press shows the window.
-    void TrayRightPress();
-    void TrayLeftPress();
+    void trayRightPress();
+    void trayLeftPress();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -156,3 +159,5 @@ private:
     about::TAboutBox* m_aboutBox = nullptr;
     scores::TScore* m_hallOfFame = nullptr;
 };
+
+} // namespace app

@@ -2,6 +2,8 @@
 
 #include "framework/classiclook.h"
 
+namespace app {
+
 FaceButton::FaceButton(QWidget* parent) : QPushButton(parent) {
     setFont(framework::TitleFont(28));
     QPalette p = palette();
@@ -20,3 +22,5 @@ void FaceButton::setCaption(const QString& caption) {
     else
         setText(caption);
 }
+
+} // namespace app

@@ -2,6 +2,8 @@
 
 #include <QPushButton>
 
+namespace app {
+
 // A face button. Its caption is "J" (smiling) or "L" (frowning); the glyph shows it.
 class FaceButton : public QPushButton {
     Q_OBJECT
@@ -14,3 +16,5 @@ public:
 private:
     QString m_caption;
 };
+
+} // namespace app

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <QWindow>
 
+namespace app {
+
 namespace {
 
 // How far the pointer travels with the button held before the window moves: a tap, or a
@@ -360,3 +362,5 @@ void WindowMover::takeBackMinimise() {
     }
     framework::SetMinimiseAllowed(window, false);
 }
+
+} // namespace app

@@ -15,6 +15,8 @@ class QEvent;
 class QMouseEvent;
 class QWidget;
 
+namespace app {
+
 // The main window's own movements: dragged by its surface, stuck to the pointer by the magnet,
 // and its title bar shown or removed, whatever the window manager.
 class WindowMover : public QObject {
@@ -93,3 +95,5 @@ private:
     int m_settledChecks = 0;
     QDeadlineTimer m_minimiseDeadline; // the minimise button's hint is taken back by then
 };
+
+} // namespace app

@@ -42,16 +42,16 @@ public:
                 QFile::copy(shipped.filePath(skin + '/' + file),
                             m_dir.path() + '/' + skin + '/' + file);
         }
-        Environment env;
+        app::Environment env;
         const QString folder = m_dir.path() + '/';
         env.programDir = [folder] { return folder; };
         env.sound = &m_sound;
-        form = std::make_unique<TForm1>(std::move(env));
+        form = std::make_unique<app::TForm1>(std::move(env));
         form->show();
         QCoreApplication::processEvents();
     }
 
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<app::TForm1> form;
 
 private:
     QTemporaryDir m_dir;
@@ -72,12 +72,12 @@ void SetPercentiles(benchmark::State& state, const std::vector<double>& samplesU
 
 void FloodPressToPicture(benchmark::State& state) {
     Window window;
-    TForm1& form = *window.form;
-    BoardView* board = form.Image1;
+    app::TForm1& form = *window.form;
+    app::BoardView* board = form.Image1;
     form.game().MineCountText = std::string("0");
     // Each flood wins the board; the name prompt and the Hall of Fame that follow are no part
     // of this budget, and would wait for a player.
-    form.game().WinEntry = nullptr;
+    form.game().winEntry = nullptr;
     std::vector<double> samples;
     for (auto _ : state) {
         form.LoadGame(0);
@@ -99,7 +99,7 @@ BENCHMARK(FloodPressToPicture)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void SkinSwitch(benchmark::State& state) {
     Window window;
-    TForm1& form = *window.form;
+    app::TForm1& form = *window.form;
     const QList<QAction*> items = form.Peaux->actions();
     if (items.size() < 2) {
         state.SkipWithError("fewer than two skins");

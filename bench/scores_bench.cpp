@@ -83,7 +83,7 @@ BENCHMARK(HallOfFameMemoryOnMillionLines)->Iterations(1)->Unit(benchmark::kMilli
 void ReadMillionLines(benchmark::State& state) {
     const QString path = Folder().path() + "/KestrimoInI.txt";
     for (auto _ : state) {
-        const scores::ScoreLines lines = scores::ScoreLines::Read(path);
+        const scores::ScoreLines lines = scores::ScoreLines::read(path);
         benchmark::DoNotOptimize(lines.size());
     }
     state.SetItemsProcessed(state.iterations() * Lines);

@@ -48,9 +48,9 @@ size_t Utf8Length(unsigned char lead) {
 }
 
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-constexpr const char* Utf16 = "UTF-16LE"; // QString's own order, without a byte-order mark
+constexpr const char* kUtf16 = "UTF-16LE"; // QString's own order, without a byte-order mark
 #else
-constexpr const char* Utf16 = "UTF-16BE";
+constexpr const char* kUtf16 = "UTF-16BE";
 #endif
 
 } // namespace
@@ -80,7 +80,7 @@ QString FromWindows1252(std::string_view bytes) {
     // does the rest, as fast as a copy.
     static const std::array<char16_t, 256> table = [] {
         std::array<char16_t, 256> t{};
-        Converter converter(Utf16, "WINDOWS-1252");
+        Converter converter(kUtf16, "WINDOWS-1252");
         for (int b = 0; b < 256; ++b) {
             const char byte = static_cast<char>(b);
             const char* in = &byte;

@@ -20,10 +20,10 @@
 namespace framework {
 namespace {
 
-constexpr qint64 FileHeaderSize = 14;
-constexpr quint32 CoreHeaderSize = 12; // OS/2 1.x: 16-bit sizes, 3-byte palette entries
-constexpr quint32 V4HeaderSize = 108;  // from here on the colour masks are in the info header
-constexpr quint32 Rle8 = 1, Rle4 = 2, BitFields = 3;
+constexpr qint64 kFileHeaderSize = 14;
+constexpr quint32 kCoreHeaderSize = 12; // OS/2 1.x: 16-bit sizes, 3-byte palette entries
+constexpr quint32 kV4HeaderSize = 108;  // from here on the colour masks are in the info header
+constexpr quint32 kRle8 = 1, kRle4 = 2, kBitFields = 3;
 
 [[noreturn]] void ReadError() {
     throw Error("Erreur de lecture du flux");
@@ -53,7 +53,7 @@ struct InfoHeader {
 InfoHeader ReadInfoHeader(const QByteArray& bytes) {
     InfoHeader h;
     h.size = U32(bytes, 14);
-    if (h.size == CoreHeaderSize) {
+    if (h.size == kCoreHeaderSize) {
         h.width = qint16(U16(bytes, 18));
         h.height = qint16(U16(bytes, 20));
         h.bpp = U16(bytes, 24);
@@ -71,18 +71,18 @@ InfoHeader ReadInfoHeader(const QByteArray& bytes) {
 // header is read whole before its signature is looked at, so a file shorter than that is cut
 // short, whatever it holds.
 void CheckHeaders(const QByteArray& bytes) {
-    if (bytes.size() < FileHeaderSize)
+    if (bytes.size() < kFileHeaderSize)
         ReadError();
     if (!bytes.startsWith("BM"))
         NotABitmap();
-    if (bytes.size() < FileHeaderSize + 4)
+    if (bytes.size() < kFileHeaderSize + 4)
         ReadError();
     const quint32 size = U32(bytes, 14);
     // 12: OS/2 1.x; 40: Windows 3; 52, 56: 40 + colour masks; 64: OS/2 2.x; 108, 124: V4, V5.
     if (size != 12 && size != 40 && size != 52 && size != 56 && size != 64 && size != 108 &&
         size != 124)
         NotABitmap();
-    if (bytes.size() < FileHeaderSize + size)
+    if (bytes.size() < kFileHeaderSize + size)
         ReadError();
 }
 
@@ -92,9 +92,9 @@ void RewriteMaskedHeader(QByteArray& bytes) {
     const quint32 size = U32(bytes, 14);
     if (size != 52 && size != 56)
         return;
-    const qint64 masks = U32(bytes, 30) == BitFields ? 12 : 0;
+    const qint64 masks = U32(bytes, 30) == kBitFields ? 12 : 0;
     const qint64 dropped = size - 40 - masks;
-    bytes.remove(FileHeaderSize + 40 + masks, dropped);
+    bytes.remove(kFileHeaderSize + 40 + masks, dropped);
     qToLittleEndian<quint32>(40, bytes.data() + 14);
     const quint32 offBits = U32(bytes, 10);
     qToLittleEndian<quint32>(offBits > dropped ? offBits - dropped : 0, bytes.data() + 10);
@@ -127,7 +127,7 @@ bool RleStreamComplete(const QByteArray& bytes, qint64 at, const InfoHeader& h) 
             y += byte(at + 1);
             at += 2;
         } else { // `code` literal pixels, padded to an even number of bytes
-            const qint64 literal = h.compression == Rle4 ? (code + 1) / 2 : code;
+            const qint64 literal = h.compression == kRle4 ? (code + 1) / 2 : code;
             if (at + literal > end)
                 return false;
             at += literal + literal % 2;
@@ -147,12 +147,12 @@ void CheckData(const QByteArray& bytes, const InfoHeader& h) {
     const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
     if (limit > 0 && std::abs(h.height) > limit / 4 / h.width)
         NotABitmap();
-    qint64 at = FileHeaderSize + h.size;
-    if (h.size < V4HeaderSize && h.compression == BitFields)
+    qint64 at = kFileHeaderSize + h.size;
+    if (h.size < kV4HeaderSize && h.compression == kBitFields)
         at += 12;
     if (h.bpp <= 8) {
         const qint64 entries = h.colours ? h.colours : 1 << h.bpp;
-        at += entries * (h.size == CoreHeaderSize ? 3 : 4);
+        at += entries * (h.size == kCoreHeaderSize ? 3 : 4);
     }
     if (at > bytes.size())
         ReadError();
@@ -160,7 +160,7 @@ void CheckData(const QByteArray& bytes, const InfoHeader& h) {
     at = std::max<qint64>(at, U32(bytes, 10));
     if (at > bytes.size())
         ReadError();
-    if (h.compression == Rle8 || h.compression == Rle4) {
+    if (h.compression == kRle8 || h.compression == kRle4) {
         if (!RleStreamComplete(bytes, at, h))
             ReadError();
         return;
@@ -182,7 +182,7 @@ QImage Decode(QByteArray& bytes) {
     const InfoHeader h = ReadInfoHeader(bytes);
     CheckData(bytes, h);
     QImage image;
-    if (h.compression == Rle8 || h.compression == Rle4) {
+    if (h.compression == kRle8 || h.compression == kRle4) {
         // Qt decodes into this image and leaves the pixels an RLE stream skips as they were:
         // make them colour 0 rather than whatever the memory held.
         image = QImage(int(h.width), int(std::abs(h.height)), QImage::Format_Indexed8);

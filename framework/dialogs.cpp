@@ -18,8 +18,8 @@ int TitleBarWidth(const QString& title) {
     font.setBold(true);
     font.setPointSize(std::max(font.pointSize(), 11));
     // The icon and the close box take about a title bar's height each, plus the frame's edges.
-    constexpr int besideTheTitle = 96;
-    return QFontMetrics(font).horizontalAdvance(title) + besideTheTitle;
+    constexpr int kBesideTheTitle = 96;
+    return QFontMetrics(font).horizontalAdvance(title) + kBesideTheTitle;
 }
 
 void SetDialogFrame(QDialog& dialog) {

@@ -11,15 +11,15 @@ namespace framework {
 namespace {
 
 // XKB key codes (evdev codes + 8) of the main block's keys 1 ... 9 and 0, on every layout.
-constexpr quint32 KeyCode1 = 10, KeyCode0 = 19;
+constexpr quint32 kKeyCode1 = 10, kKeyCode0 = 19;
 
 } // namespace
 
 std::optional<int> MainBlockDigit(const QKeyEvent& event) {
     if (const quint32 code = event.nativeScanCode(); code != 0) {
-        if (code < KeyCode1 || code > KeyCode0)
+        if (code < kKeyCode1 || code > kKeyCode0)
             return std::nullopt;
-        return code == KeyCode0 ? 0 : static_cast<int>(code - KeyCode1 + 1);
+        return code == kKeyCode0 ? 0 : static_cast<int>(code - kKeyCode1 + 1);
     }
     if ((event.modifiers() & Qt::KeypadModifier) || event.key() < Qt::Key_0 ||
         event.key() > Qt::Key_9)
@@ -40,7 +40,7 @@ bool LayoutHasPlainKey(QChar c) {
     int first = 0, last = 0;
     XDisplayKeycodes(display, &first, &last);
     for (int code = first; code <= last; ++code) {
-        if (code >= static_cast<int>(KeyCode1) && code <= static_cast<int>(KeyCode0))
+        if (code >= static_cast<int>(kKeyCode1) && code <= static_cast<int>(kKeyCode0))
             continue;
         if (XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), group, 0) == wanted)
             return true;

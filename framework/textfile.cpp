@@ -42,43 +42,43 @@ TextFile::~TextFile() {
         ::close(m_fd);
 }
 
-void TextFile::Rewrite() {
-    Open(O_WRONLY | O_CREAT | O_TRUNC);
+void TextFile::rewrite() {
+    open(O_WRONLY | O_CREAT | O_TRUNC);
 }
 
-void TextFile::Append() {
-    Open(O_WRONLY | O_APPEND);
+void TextFile::append() {
+    open(O_WRONLY | O_APPEND);
 }
 
-void TextFile::Open(int flags) {
+void TextFile::open(int flags) {
     if (m_fd >= 0)
-        Close();
+        close();
     m_fd = OpenRegularFile(m_path, flags);
     if (m_fd < 0)
-        Fail(errno);
+        fail(errno);
 }
 
-void TextFile::Write(std::string_view bytes) {
+void TextFile::write(std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(m_fd, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            Fail(errno);
+            fail(errno);
         }
         bytes.remove_prefix(static_cast<size_t>(written));
     }
 }
 
-void TextFile::Close() {
+void TextFile::close() {
     const int fd = m_fd;
     m_fd = -1;
     // Linux releases the descriptor even when close reports an error, so it is never retried.
     if (fd >= 0 && ::close(fd) != 0 && errno != EINTR)
-        Fail(errno);
+        fail(errno);
 }
 
-void TextFile::Fail(int error) {
+void TextFile::fail(int error) {
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;
@@ -86,7 +86,7 @@ void TextFile::Fail(int error) {
     throw Error(IoErrorText(error));
 }
 
-bool TextFile::EndsInsideALine(const std::string& path) {
+bool TextFile::endsInsideALine(const std::string& path) {
     const int fd = OpenRegularFile(path, O_RDONLY);
     if (fd < 0)
         return false;

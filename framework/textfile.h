@@ -22,19 +22,19 @@ public:
     const std::string& path() const { return m_path; }
 
     // Opens for writing from an empty file, creating it when missing.
-    void Rewrite();
+    void rewrite();
     // Opens the existing file for writing at its end; a missing file is an error.
-    void Append();
-    void Write(std::string_view bytes);
-    void Close();
+    void append();
+    void write(std::string_view bytes);
+    void close();
 
     // True when the file exists and its last byte is neither CR nor LF: its last line has no
     // line end. Never raises; a file that cannot be read counts as ending with a line end.
-    static bool EndsInsideALine(const std::string& path);
+    static bool endsInsideALine(const std::string& path);
 
 private:
-    void Open(int flags);
-    [[noreturn]] void Fail(int error);
+    void open(int flags);
+    [[noreturn]] void fail(int error);
 
     std::string m_path;
     int m_fd = -1;

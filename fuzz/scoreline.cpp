@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QDate day = QDate(1990, 1, 1).addDays(head[1] << 8 | head[2]);
     const QString date = locale.toString(day, QLocale::ShortFormat);
     const QString clock = QString::fromStdString(
-        game::Game::ClockText((head[3] << 8 | head[4]) % 10000, head[5] % 60));
+        game::Game::clockText((head[3] << 8 | head[4]) % 10000, head[5] % 60));
     QString mines = QString::fromLatin1(reinterpret_cast<const char*>(head + 6), head[7] ? 2 : 1);
     try {
         framework::StrToInt(mines.toStdString());

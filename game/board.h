@@ -21,13 +21,13 @@ struct Board {
     Layer Covered{};
     Layer Marked{};
 
-    static constexpr int Index(int column, int row) { return column * BOARD_SIZE + row; }
-    std::uint8_t& value(int column, int row) { return Value[Index(column, row)]; }
-    std::uint8_t& covered(int column, int row) { return Covered[Index(column, row)]; }
-    std::uint8_t& marked(int column, int row) { return Marked[Index(column, row)]; }
-    std::uint8_t value(int column, int row) const { return Value[Index(column, row)]; }
-    std::uint8_t covered(int column, int row) const { return Covered[Index(column, row)]; }
-    std::uint8_t marked(int column, int row) const { return Marked[Index(column, row)]; }
+    static constexpr int index(int column, int row) { return column * BOARD_SIZE + row; }
+    std::uint8_t& value(int column, int row) { return Value[index(column, row)]; }
+    std::uint8_t& covered(int column, int row) { return Covered[index(column, row)]; }
+    std::uint8_t& marked(int column, int row) { return Marked[index(column, row)]; }
+    std::uint8_t value(int column, int row) const { return Value[index(column, row)]; }
+    std::uint8_t covered(int column, int row) const { return Covered[index(column, row)]; }
+    std::uint8_t marked(int column, int row) const { return Marked[index(column, row)]; }
 
     void ClearBoard();
     void CountNeighbours(int column, int row);

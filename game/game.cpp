@@ -7,7 +7,7 @@
 namespace game {
 namespace {
 
-constexpr int CELL_COUNT = BOARD_SIZE * BOARD_SIZE;
+constexpr int kCellCount = BOARD_SIZE * BOARD_SIZE;
 
 // Appending, not "0" + text: GCC 12 at -O3 takes the latter for an overlapping copy.
 void AppendTwoDigits(std::string& text, std::int32_t n) {
@@ -18,7 +18,7 @@ void AppendTwoDigits(std::string& text, std::int32_t n) {
 
 } // namespace
 
-std::string Game::ClockText(std::int32_t minutes, std::int32_t seconds) {
+std::string Game::clockText(std::int32_t minutes, std::int32_t seconds) {
     std::string text = " ";
     AppendTwoDigits(text, minutes);
     text += ':';
@@ -39,7 +39,7 @@ void Game::T1Timer() {
         ClockSeconds = 0;
         ++ClockMinutes;
     }
-    m_out.setClockText(ClockText(ClockMinutes, ClockSeconds));
+    m_out.setClockText(clockText(ClockMinutes, ClockSeconds));
 }
 
 void Game::LoadGame(std::int32_t count) {
@@ -49,7 +49,7 @@ void Game::LoadGame(std::int32_t count) {
     Init_Compteur();
 
     // No caller passes more than 100; more could never be placed.
-    const std::int32_t mines = std::min(count, CELL_COUNT);
+    const std::int32_t mines = std::min(count, kCellCount);
     for (std::int32_t placed = 0; placed < mines;) {
         const int column = static_cast<int>(random.RandomBelow(BOARD_SIZE));
         const int row = static_cast<int>(random.RandomBelow(BOARD_SIZE));
@@ -93,7 +93,7 @@ void Game::Image1MouseDown(MouseButton button, int column, int row) {
         const std::uint8_t v = board.value(column, row);
         if (v == 0) {
             RaiseMine0(column, row);
-            if (Overtaken())
+            if (overtaken())
                 return;
         }
         board.covered(column, row) = 0;
@@ -103,7 +103,7 @@ void Game::Image1MouseDown(MouseButton button, int column, int row) {
             Perdu();
             return;
         }
-        WinTest();
+        winTest();
         return;
     }
     case MouseButton::Right:
@@ -132,17 +132,17 @@ void Game::RaiseMine0(int a, int b) {
             board.covered(column, row) = 0;
             if (d == 0) {
                 RaiseMine0(column, row);
-                if (Overtaken())
+                if (overtaken())
                     return;
             }
         }
-    WinTest();
+    winTest();
 }
 
-void Game::WinTest() {
+void Game::winTest() {
     // A failed conversion throws: the rest of the press is abandoned, as the error box says.
     const std::int32_t n = framework::StrToInt(MineCountText);
-    if (CountUncovered() == CELL_COUNT - static_cast<std::int64_t>(n))
+    if (CountUncovered() == kCellCount - static_cast<std::int64_t>(n))
         Gagne();
 }
 
@@ -175,8 +175,8 @@ void Game::Gagne() {
                 m_out.drawTile(v == CELL_MINE ? Tile::Flags : NumberTile(v), column, row);
                 board.covered(column, row) = 0;
             }
-    if (WinEntry)
-        WinEntry();
+    if (winEntry)
+        winEntry();
 }
 
 } // namespace game

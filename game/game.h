@@ -23,7 +23,7 @@ public:
     std::int32_t ClockSeconds = 0;
     // What follows the board part of a win (the name prompt, the score line, the Hall of Fame).
     // It may run nested event loops, and so a new game, before it returns.
-    std::function<void()> WinEntry;
+    std::function<void()> winEntry;
 
     void LoadGame(std::int32_t count);
     // A press on the cell at column, row, each in 0..BOARD_SIZE-1.
@@ -32,16 +32,16 @@ public:
     void Init_Compteur();
     int CountUncovered() const;
 
-    static std::string ClockText(std::int32_t minutes, std::int32_t seconds);
+    static std::string clockText(std::int32_t minutes, std::int32_t seconds);
 
 private:
     void RaiseMine0(int column, int row);
-    void WinTest();
+    void winTest();
     void Perdu();
     void Gagne();
     // True once the press that is running has been overtaken: the game was won, or a new
     // game started inside a nested event loop. The rest of that press then does nothing.
-    bool Overtaken() const { return m_generation != m_pressGeneration; }
+    bool overtaken() const { return m_generation != m_pressGeneration; }
 
     GameOutputs& m_out;
     std::uint64_t m_generation = 0;

@@ -20,11 +20,11 @@ enum class Tile {
     Bombs,
     Flags
 };
-constexpr int TILE_COUNT = 12;
+constexpr int kTileCount = 12;
 
 // Each slot's picture in a skin folder. The one list of the names: the skin set loads them, the
 // asset generator draws them, the tests look for them.
-constexpr std::array<std::string_view, TILE_COUNT> kTileFiles{
+constexpr std::array<std::string_view, kTileCount> kTileFiles{
     "Mine1.bmp", "Mine2.bmp", "Mine3.bmp", "Mine4.bmp", "Mine5.bmp", "Mine6.bmp",
     "Mine7.bmp", "Mine8.bmp", "Mine0.bmp", "Cases.bmp", "Bombs.bmp", "Flags.bmp"};
 

@@ -13,35 +13,35 @@ std::string LocalPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-constexpr qsizetype NameLength = 15;
+constexpr qsizetype kNameLength = 15;
 
 } // namespace
 
-void ScoreFile::CreateIfMissing(const QString& programDir) {
-    m_path = programDir + FileName();
+void ScoreFile::createIfMissing(const QString& programDir) {
+    m_path = programDir + fileName();
     const std::string path = LocalPath(m_path);
     if (framework::ExistsAndIsNoFolder(path))
         return;
     framework::TextFile file(path);
-    file.Rewrite();
-    file.Close();
+    file.rewrite();
+    file.close();
 }
 
-void ScoreFile::AppendLine(const QString& line) {
+void ScoreFile::appendLine(const QString& line) {
     const std::string path = LocalPath(m_path);
     framework::TextFile file(path);
-    file.Append();
-    std::string bytes = framework::TextFile::EndsInsideALine(path) ? "\r\n" : "";
+    file.append();
+    std::string bytes = framework::TextFile::endsInsideALine(path) ? "\r\n" : "";
     bytes += framework::ToWindows1252(line);
     bytes += "\r\n";
-    file.Write(bytes);
-    file.Close();
+    file.write(bytes);
+    file.close();
 }
 
-void ScoreFile::Clear() {
+void ScoreFile::clear() {
     framework::TextFile file(LocalPath(m_path));
-    file.Rewrite();
-    file.Close();
+    file.rewrite();
+    file.close();
 }
 
 QString ScoreName(const QString& entered) {
@@ -53,7 +53,7 @@ QString ScoreName(const QString& entered) {
     // Composed, "é" is one character, as it is one byte in the file.
     QString name = entered.first(lineEnd).normalized(QString::NormalizationForm_C);
     qsizetype end = 0;
-    for (qsizetype count = 0; end < name.size() && count < NameLength; ++count) {
+    for (qsizetype count = 0; end < name.size() && count < kNameLength; ++count) {
         // A surrogate pair is one character; a lone half is one too, written as "?".
         const bool pair =
             name[end].isHighSurrogate() && end + 1 < name.size() && name[end + 1].isLowSurrogate();

@@ -10,19 +10,19 @@ namespace scores {
 // The clock keeps its leading space. Lines are only ever appended, or all cleared at once.
 class ScoreFile {
 public:
-    static QString FileName() { return QStringLiteral("KestrimoInI.txt"); }
+    static QString fileName() { return QStringLiteral("KestrimoInI.txt"); }
 
     // The score-file step of start-up. The path is set first and kept even when the creation
     // fails. A missing file is created empty; an existing one is left as it is. A folder of
     // that name counts as no file, so its creation fails ("Accès au fichier refusé").
-    void CreateIfMissing(const QString& programDir);
+    void createIfMissing(const QString& programDir);
     const QString& path() const { return m_path; }
 
     // Appends one line and CR LF; never creates the file. A last line left without a line end
     // (a file edited by hand) first gets one, so that two lines never merge.
-    void AppendLine(const QString& line);
+    void appendLine(const QString& line);
     // Empties the file, creating it when missing.
-    void Clear();
+    void clear();
 
 private:
     QString m_path;

@@ -50,7 +50,7 @@ QString ScoreLines::operator[](qsizetype i) const {
     return framework::FromWindows1252(rest.substr(0, rest.find_first_of("\r\n")));
 }
 
-ScoreLines ScoreLines::Read(const QString& path) {
+ScoreLines ScoreLines::read(const QString& path) {
     return ScoreLines(framework::ReadWholeFile(QFile::encodeName(path).toStdString()));
 }
 
@@ -65,14 +65,14 @@ int ScoreTableModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid())
         return 0;
     if (!m_read)
-        return RowsBeforeReading;
+        return kRowsBeforeReading;
     // A view counts rows in an int; a file with more lines shows the first ones.
     const qsizetype rows = std::min<qsizetype>(m_lines.size(), std::numeric_limits<int>::max());
     return std::max(1, static_cast<int>(rows));
 }
 
 int ScoreTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : Columns;
+    return parent.isValid() ? 0 : kColumns;
 }
 
 QVariant ScoreTableModel::data(const QModelIndex& index, int role) const {

@@ -28,7 +28,7 @@ public:
     // Windows-1252 bytes, as in the file.
     explicit ScoreLines(std::string bytes);
     // Raises "Impossible d'ouvrir le fichier <path>" when the file cannot be read.
-    static ScoreLines Read(const QString& path);
+    static ScoreLines read(const QString& path);
 
     qsizetype size() const { return static_cast<qsizetype>(m_starts.size()); }
     QString operator[](qsizetype i) const;
@@ -43,8 +43,8 @@ private:
 class ScoreTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    static constexpr int Columns = 4;
-    static constexpr int RowsBeforeReading = 15;
+    static constexpr int kColumns = 4;
+    static constexpr int kRowsBeforeReading = 15;
 
     using QAbstractTableModel::QAbstractTableModel;
 

@@ -17,8 +17,8 @@
 namespace scores {
 namespace {
 
-constexpr int ColumnWidth = 70;
-constexpr int RowHeight = 20;
+constexpr int kColumnWidth = 70;
+constexpr int kRowHeight = 20;
 
 // Each cell's text sits 2 pixels in from the cell's left and top edges and is cut at its
 // edges: no margins, no ellipsis, no focus frame.
@@ -75,8 +75,8 @@ ScoreGrid::ScoreGrid(QWidget* parent) : QTableView(parent) {
         header->setSectionResizeMode(QHeaderView::Fixed);
         header->setHighlightSections(false);
     }
-    horizontalHeader()->setDefaultSectionSize(ColumnWidth);
-    verticalHeader()->setDefaultSectionSize(RowHeight);
+    horizontalHeader()->setDefaultSectionSize(kColumnWidth);
+    verticalHeader()->setDefaultSectionSize(kRowHeight);
 
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(11);
@@ -158,8 +158,8 @@ TScore::TScore(std::function<QString()> programDir, QWidget* parent)
 }
 
 void TScore::FormActivate() {
-    const QString path = m_programDir() + ScoreFile::FileName();
-    m_model->setLines(ScoreLines::Read(path));
+    const QString path = m_programDir() + ScoreFile::fileName();
+    m_model->setLines(ScoreLines::read(path));
     Scor->setCurrentIndex(m_model->index(0, 0));
 }
 

@@ -37,13 +37,13 @@ void WinEntry(QWidget* parent, ScoreFile& file, TScore& hallOfFame, const WinFac
     // The date, the clock and the count of the moment the name was given, not of the win.
     const QString date = framework::ShortDate(environment.today());
     const QString clockText = facts.clockText();
-    file.AppendLine(ScoreLine(name, date, clockText, facts.mineCountText()));
+    file.appendLine(ScoreLine(name, date, clockText, facts.mineCountText()));
     framework::ExecModal(hallOfFame);
 }
 
 void ClearScores(QWidget* parent, ScoreFile& file, const ScoreEnvironment& environment) {
     if (environment.confirmClear(parent))
-        file.Clear();
+        file.clear();
 }
 
 } // namespace scores

@@ -68,7 +68,7 @@ QString FindSkinFile(const QString& skinDir, const QString& name) {
 
 bool IsSkinFolder(const QString& programDir, const QString& name) {
     QCoreApplication::processEvents();
-    static const QString prefixes = QStringLiteral("|MIN|CAS|FLA|GOO|BOM|TIC|DEA|");
+    static const QString kPrefixes = QStringLiteral("|MIN|CAS|FLA|GOO|BOM|TIC|DEA|");
     bool valid = true;
     // The name is decoded from the file system's bytes; a non-ASCII character among the first
     // three matches no prefix, whatever its encoding, and neither does an undecodable byte.
@@ -78,7 +78,7 @@ bool IsSkinFolder(const QString& programDir, const QString& name) {
         QString key = entry.name.left(3);
         for (QChar& c : key)
             c = QChar(AsciiUpper(c.unicode()));
-        if (!prefixes.contains(u'|' + key + u'|'))
+        if (!kPrefixes.contains(u'|' + key + u'|'))
             valid = false;
     }
     return valid;
@@ -119,9 +119,9 @@ SkinShortcut::SkinShortcut(QChar key, const std::function<bool(QChar)>& layoutHa
 }
 
 bool SkinShortcut::matches(const QKeyEvent& event) const {
-    constexpr auto refused = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
-                             Qt::MetaModifier | Qt::GroupSwitchModifier | Qt::KeypadModifier;
-    if (event.modifiers() & refused)
+    constexpr auto kRefused = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
+                              Qt::MetaModifier | Qt::GroupSwitchModifier | Qt::KeypadModifier;
+    if (event.modifiers() & kRefused)
         return false;
     switch (m_kind) {
     case Kind::Digit:

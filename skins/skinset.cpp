@@ -6,7 +6,7 @@
 
 namespace skins {
 
-const char* SkinSet::FileName(game::Tile tile) {
+const char* SkinSet::fileName(game::Tile tile) {
     // A view of a literal, so its text ends in the literal's NUL.
     return game::kTileFiles[static_cast<int>(tile)].data();
 }
@@ -15,9 +15,9 @@ void SkinSet::LoadSkin() {
     // Callers free the slots first; clearing them again means a failure below can never leave
     // an image of an earlier skin in a slot after the failing one.
     FreeSkin();
-    for (int i = 0; i < game::TILE_COUNT; ++i) {
+    for (int i = 0; i < game::kTileCount; ++i) {
         m_images[i].emplace(); // the failing slot keeps this empty image
-        const QString name = QString::fromLatin1(FileName(static_cast<game::Tile>(i)));
+        const QString name = QString::fromLatin1(fileName(static_cast<game::Tile>(i)));
         *m_images[i] = framework::LoadBitmap(FindSkinFile(SkinDir, name), SkinDir + name);
     }
 }

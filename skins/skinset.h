@@ -42,10 +42,10 @@ public:
     // Plays SkinDir + name, found by FindSkinFile, while SoundOn; reports nothing.
     void PlaySkinSound(std::string_view name);
 
-    static const char* FileName(game::Tile tile);
+    static const char* fileName(game::Tile tile);
 
 private:
-    std::array<std::optional<QImage>, game::TILE_COUNT> m_images;
+    std::array<std::optional<QImage>, game::kTileCount> m_images;
     SoundOutput* m_sound;
 };
 

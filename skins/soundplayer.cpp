@@ -21,9 +21,9 @@ using Clock = std::chrono::steady_clock;
 // Sounds up to this size go to the server's sample cache: the clock's tick, played every
 // second, then costs one short message to the server and its answer. Longer ones are played
 // through a stream of their own, which costs more per play but keeps nothing on the server.
-constexpr std::size_t CacheableBytes = 1 << 20;
+constexpr std::size_t kCacheableBytes = 1 << 20;
 // Samples kept on the server: a skin's three sounds, and the alert.
-constexpr std::size_t CachedSounds = 4;
+constexpr std::size_t kCachedSounds = 4;
 
 pa_sample_spec FormatOf(const Pcm& pcm) {
     pa_sample_spec format{};
@@ -216,7 +216,7 @@ private:
         const pa_sample_spec format = FormatOf(m_next);
         if (!pa_sample_spec_valid(&format) || m_next.samples.empty())
             return;
-        if (!m_cacheWorks || m_next.samples.size() > CacheableBytes)
+        if (!m_cacheWorks || m_next.samples.size() > kCacheableBytes)
             return startStream();
         // Read anew from the file at every play, so compared with what the server holds.
         const auto cached = std::find_if(m_samples.begin(), m_samples.end(), [&](const Sample& s) {
@@ -290,7 +290,7 @@ private:
         case PA_STREAM_TERMINATED: // the sample is on the server
             out->dropUpload();
             out->m_samples.push_back(std::move(out->m_uploading));
-            if (out->m_samples.size() > CachedSounds) {
+            if (out->m_samples.size() > kCachedSounds) {
                 Done(pa_context_remove_sample(out->m_context, out->m_samples.front().name.c_str(),
                                               nullptr, nullptr));
                 out->m_samples.erase(out->m_samples.begin());

@@ -139,9 +139,9 @@ int StoredFrameBytes(const SF_INFO& info) {
 // aside for it in advance.
 template <typename Sample, typename Read>
 bool ReadAll(SNDFILE* file, int channels, Read read, std::string& out) {
-    constexpr sf_count_t Block = 4096;
-    std::vector<Sample> block(static_cast<std::size_t>(Block * channels));
-    for (sf_count_t n; (n = read(file, block.data(), Block)) > 0;)
+    constexpr sf_count_t kBlock = 4096;
+    std::vector<Sample> block(static_cast<std::size_t>(kBlock * channels));
+    for (sf_count_t n; (n = read(file, block.data(), kBlock)) > 0;)
         out.append(reinterpret_cast<const char*>(block.data()),
                    static_cast<std::size_t>(n * channels) * sizeof(Sample));
     return sf_error(file) == SF_ERR_NO_ERROR;

@@ -955,7 +955,7 @@ std::vector<std::int16_t> ding() {
 
 void writeSkin(const fs::path& folder, const Skin& skin) {
     fs::create_directories(folder);
-    for (int i = 0; i < game::TILE_COUNT; ++i) {
+    for (int i = 0; i < game::kTileCount; ++i) {
         const auto slot = static_cast<game::Tile>(i);
         write(folder / game::kTileFiles[i], bmp24(tile(skin.look, game::TileName(slot))));
     }

@@ -179,7 +179,7 @@ int DarkPixels(const QImage& image, const QRect& area);
 // The tiles' names, in their slots' order.
 inline const std::vector<std::string> kTileNames = [] {
     std::vector<std::string> names;
-    for (int i = 0; i < game::TILE_COUNT; ++i)
+    for (int i = 0; i < game::kTileCount; ++i)
         names.emplace_back(game::TileName(static_cast<game::Tile>(i)));
     return names;
 }();

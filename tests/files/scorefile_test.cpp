@@ -81,7 +81,7 @@ class ScoreFileTest : public QObject {
     ScoreFile fileWith(const QByteArray& bytes) {
         WriteBytes(path(), bytes);
         ScoreFile file;
-        file.CreateIfMissing(folder());
+        file.createIfMissing(folder());
         return file;
     }
 
@@ -138,14 +138,14 @@ private slots:
 
     void startUpCreatesOnlyAMissingFile() {
         ScoreFile file;
-        file.CreateIfMissing(folder());
+        file.createIfMissing(folder());
         QCOMPARE(file.path(), path());
         QVERIFY(QFileInfo(path()).isFile());
         QCOMPARE(QFileInfo(path()).size(), 0);
 
         const QByteArray edited("anything at all\r\nno end");
         WriteBytes(path(), edited);
-        file.CreateIfMissing(folder());
+        file.createIfMissing(folder());
         QCOMPARE(ReadBytes(path()), edited);
     }
 
@@ -153,7 +153,7 @@ private slots:
         // A folder of that name counts as no file, and is left as it is.
         QDir().mkpath(path() + "/inside");
         ScoreFile file;
-        QCOMPARE(Raised([&] { file.CreateIfMissing(folder()); }), "Accès au fichier refusé");
+        QCOMPARE(Raised([&] { file.createIfMissing(folder()); }), "Accès au fichier refusé");
         QCOMPARE(file.path(), path());
         QVERIFY(QFileInfo::exists(path() + "/inside"));
         cleanup();
@@ -161,7 +161,7 @@ private slots:
         const Immutable readOnly(dir.path());
         if (!readOnly.ok())
             QSKIP("The folder cannot be made immutable here (needs root on ext4).");
-        QCOMPARE(Raised([&] { file.CreateIfMissing(folder()); }), "Accès au fichier refusé");
+        QCOMPARE(Raised([&] { file.createIfMissing(folder()); }), "Accès au fichier refusé");
         QVERIFY(!QFileInfo::exists(path()));
     }
 
@@ -227,7 +227,7 @@ private slots:
         QFETCH(QString, entered);
         QFETCH(QByteArray, name);
         ScoreFile file = fileWith({});
-        file.AppendLine(scores::ScoreLine(entered, "14/12/2024", " 01:23", "10"));
+        file.appendLine(scores::ScoreLine(entered, "14/12/2024", " 01:23", "10"));
         QCOMPARE(ReadBytes(path()), name + "|14/12/2024| 01:23|10\r\n");
     }
 
@@ -244,7 +244,7 @@ private slots:
         QFETCH(QByteArray, before);
         QFETCH(QByteArray, after);
         ScoreFile file = fileWith(before);
-        file.AppendLine("L");
+        file.appendLine("L");
         QCOMPARE(ReadBytes(path()), after);
     }
 
@@ -253,9 +253,9 @@ private slots:
         QStringList written;
         for (int i = 10; i >= 1; --i) {
             written << QString("N%1|01/01/2025| 00:%2|10").arg(i).arg(i, 2, 10, QChar('0'));
-            file.AppendLine(written.last());
+            file.appendLine(written.last());
         }
-        QCOMPARE(Lines(scores::ScoreLines::Read(path())), written);
+        QCOMPARE(Lines(scores::ScoreLines::read(path())), written);
     }
 
     void failuresLeaveTheFileAndCloseIt_data() {
@@ -303,17 +303,17 @@ private slots:
             QVERIFY(QFile::link("/dev/full", path()));
             break;
         case Trouble::LongName: // the file is not created, but the path is set
-            Raised([&] { file.CreateIfMissing(folder() + QString(300, 'x') + '/'); });
+            Raised([&] { file.createIfMissing(folder() + QString(300, 'x') + '/'); });
             break;
         case Trouble::NotAFolder:
-            Raised([&] { file.CreateIfMissing(path() + '/'); });
+            Raised([&] { file.createIfMissing(path() + '/'); });
             break;
         case Trouble::TooManyFiles:
             break;
         }
         const QByteArray before = ReadBytes(path());
         const int descriptors = OpenDescriptors();
-        const auto append = [&] { file.AppendLine("NEW|1/1/2025| 00:02|10"); };
+        const auto append = [&] { file.appendLine("NEW|1/1/2025| 00:02|10"); };
         if (trouble == Trouble::TooManyFiles) {
             const NoMoreFiles limit;
             QCOMPARE(Raised(append), message);
@@ -328,7 +328,7 @@ private slots:
         // Clearing is refused the same way, and keeps the lines.
         if (trouble == Trouble::Immutable || trouble == Trouble::Folder ||
             trouble == Trouble::Device) {
-            QCOMPARE(Raised([&] { file.Clear(); }), message);
+            QCOMPARE(Raised([&] { file.clear(); }), message);
             QCOMPARE(ReadBytes(path()), before);
             QCOMPARE(OpenDescriptors(), descriptors);
         }
@@ -352,15 +352,15 @@ private slots:
         QFETCH(QString, message);
         QCOMPARE(::mkfifo(QFile::encodeName(path()).constData(), 0644), 0);
         ScoreFile file;
-        file.CreateIfMissing(folder());
+        file.createIfMissing(folder());
         const auto raised = InChildProcess([&] {
             return Raised([&] {
                        if (operation == "append")
-                           file.AppendLine("NEW|1/1/2025| 00:02|10");
+                           file.appendLine("NEW|1/1/2025| 00:02|10");
                        else if (operation == "clear")
-                           file.Clear();
+                           file.clear();
                        else
-                           scores::ScoreLines::Read(path());
+                           scores::ScoreLines::read(path());
                    })
                 .toStdString();
         });
@@ -374,11 +374,11 @@ private slots:
 
     void clearingEmptiesOrCreates() {
         ScoreFile file = fileWith("A|b|c|d\r\nE|f|g|h\r\n");
-        file.Clear();
+        file.clear();
         QVERIFY(QFileInfo(path()).isFile());
         QCOMPARE(QFileInfo(path()).size(), 0);
         QFile::remove(path());
-        file.Clear();
+        file.clear();
         QVERIFY(QFileInfo(path()).isFile());
         QCOMPARE(QFileInfo(path()).size(), 0);
     }
@@ -402,7 +402,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, lines);
         WriteBytes(path(), bytes);
-        QCOMPARE(Lines(scores::ScoreLines::Read(path())), lines);
+        QCOMPARE(Lines(scores::ScoreLines::read(path())), lines);
     }
 
     void aLineGivesItsCells_data() {
@@ -441,14 +441,14 @@ private slots:
     }
 
     void readingAMissingFileNamesItsPath() {
-        QCOMPARE(Raised([&] { scores::ScoreLines::Read(path()); }),
+        QCOMPARE(Raised([&] { scores::ScoreLines::read(path()); }),
                  "Impossible d'ouvrir le fichier " + path());
         QDir().mkpath(path());
-        QCOMPARE(Raised([&] { scores::ScoreLines::Read(path()); }),
+        QCOMPARE(Raised([&] { scores::ScoreLines::read(path()); }),
                  "Impossible d'ouvrir le fichier " + path());
         QDir(path()).removeRecursively();
         QVERIFY(QFile::link("/dev/zero", path())); // no end: refused, not read for ever
-        QCOMPARE(Raised([&] { scores::ScoreLines::Read(path()); }),
+        QCOMPARE(Raised([&] { scores::ScoreLines::read(path()); }),
                  "Impossible d'ouvrir le fichier " + path());
     }
 };

@@ -28,12 +28,12 @@ QColor TileColour(int slot, int shade) {
     return ProgramFolder::TileColour(static_cast<Tile>(slot), shade);
 }
 QString SlotFile(const QString& dir, int slot) {
-    return dir + skins::SkinSet::FileName(static_cast<Tile>(slot));
+    return dir + skins::SkinSet::fileName(static_cast<Tile>(slot));
 }
 
 // Copies a skin's tiles into another folder, all but one slot's.
 void CopySkin(const QString& from, const QString& to, int except = -1) {
-    for (int i = 0; i < game::TILE_COUNT; ++i)
+    for (int i = 0; i < game::kTileCount; ++i)
         if (i != except)
             QVERIFY(QFile::copy(SlotFile(from, i), SlotFile(to, i)));
 }
@@ -64,7 +64,7 @@ private slots:
         skins::SkinSet set;
         set.SkinDir = m_other;
         set.LoadSkin();
-        for (int i = 0; i < game::TILE_COUNT; ++i) {
+        for (int i = 0; i < game::kTileCount; ++i) {
             const QImage* image = set.image(static_cast<Tile>(i));
             QVERIFY(image);
             QCOMPARE(image->size(), QSize(20, 20));
@@ -118,7 +118,7 @@ private slots:
         }
         // The slots before hold the new skin; the failing one and those after draw nothing,
         // and none shows the previous skin.
-        for (int i = 0; i < game::TILE_COUNT; ++i) {
+        for (int i = 0; i < game::kTileCount; ++i) {
             const QImage* image = set.image(static_cast<Tile>(i));
             if (i < slot) {
                 QVERIFY(image);
@@ -182,17 +182,17 @@ private slots:
         QTemporaryDir dir;
         const QString folder = dir.path() + "/DEFAULT/";
         QVERIFY(QDir().mkpath(folder));
-        for (int i = 0; i < game::TILE_COUNT; ++i)
+        for (int i = 0; i < game::kTileCount; ++i)
             QVERIFY(QFile::copy(
                 SlotFile(m_other, i),
-                folder + QString(skins::SkinSet::FileName(static_cast<Tile>(i))).toUpper()));
+                folder + QString(skins::SkinSet::fileName(static_cast<Tile>(i))).toUpper()));
         WriteFile(folder + "TIC.WAV", "RIFF");
         WriteFile(folder + "dead.wav", "RIFF");
         RecordingSound sound;
         skins::SkinSet set(&sound);
         set.SkinDir = dir.path() + "/Default/";
         set.LoadSkin();
-        for (int i = 0; i < game::TILE_COUNT; ++i) {
+        for (int i = 0; i < game::kTileCount; ++i) {
             const QImage* image = set.image(static_cast<Tile>(i));
             QVERIFY(image);
             QCOMPARE(image->pixelColor(10, 10), TileColour(i, OtherShade));
@@ -235,7 +235,7 @@ private slots:
         set.LoadSkin();
         set.FreeSkin();
         set.FreeSkin();
-        for (int i = 0; i < game::TILE_COUNT; ++i)
+        for (int i = 0; i < game::kTileCount; ++i)
             QVERIFY(!set.image(static_cast<Tile>(i)));
     }
 

@@ -30,7 +30,7 @@ protected:
     std::unique_ptr<ProgramFolder> folder; // empty: each test adds the skins it needs
     RecordingSound sound;
     QStringList errors; // what the error box showed, in order
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<app::TForm1> form;
 
     // A new, empty program folder, nothing recorded, and the error box captured.
     void begin() {
@@ -49,9 +49,9 @@ protected:
 
     // The window's world: this program folder, the given sound output (nullptr: the system's,
     // as the program has it) and clock.
-    Environment environment(skins::SoundOutput* output,
-                            Clock now = std::chrono::system_clock::now) const {
-        Environment env;
+    app::Environment environment(skins::SoundOutput* output,
+                                 Clock now = std::chrono::system_clock::now) const {
+        app::Environment env;
         env.programDir = [this] { return folder->path(); };
         env.sound = output;
         env.now = std::move(now);
@@ -59,8 +59,8 @@ protected:
     }
 
     // Builds the window without showing it, for a test that watches a part of it first.
-    TForm1& makeWindow(const Environment& env) {
-        form = std::make_unique<TForm1>(env);
+    app::TForm1& makeWindow(const app::Environment& env) {
+        form = std::make_unique<app::TForm1>(env);
         return *form;
     }
     // Shows the window and waits, with Qt's deadline, until it is exposed or active. A shortcut
@@ -70,7 +70,7 @@ protected:
         return wait == Shown::Active ? QTest::qWaitForWindowActive(form.get())
                                      : QTest::qWaitForWindowExposed(form.get());
     }
-    [[nodiscard]] bool startWindow(const Environment& env, Shown wait = Shown::Exposed) {
+    [[nodiscard]] bool startWindow(const app::Environment& env, Shown wait = Shown::Exposed) {
         makeWindow(env);
         return showWindow(wait);
     }
@@ -82,7 +82,7 @@ protected:
     // The colour at the middle of a cell of the board's picture: with ProgramFolder's skins, it
     // tells which tile the cell shows.
     QColor cellPixel(int column, int row) const {
-        constexpr int cell = BoardView::CELL_PIXELS;
+        constexpr int cell = app::BoardView::CELL_PIXELS;
         return form->Image1->picture().pixelColor(column * cell + cell / 2, row * cell + cell / 2);
     }
 };

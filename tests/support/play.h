@@ -11,15 +11,16 @@
 // mines are.
 namespace play {
 
-inline void Press(TForm1& form, Qt::MouseButton button, int column, int row) {
-    const QPoint at(column * BoardView::CELL_PIXELS + 7, row * BoardView::CELL_PIXELS + 13);
+inline void Press(app::TForm1& form, Qt::MouseButton button, int column, int row) {
+    const QPoint at(column * app::BoardView::CELL_PIXELS + 7,
+                    row * app::BoardView::CELL_PIXELS + 13);
     QTest::mousePress(form.Image1, button, {}, at);
     QTest::mouseRelease(form.Image1, button, {}, at);
 }
 
 // Uncovers every cell without a mine, in board order, until the board stops taking presses:
 // the game is won, unless a press fails on the way.
-inline void Win(TForm1& form) {
+inline void Win(app::TForm1& form) {
     for (int column = 0; column < game::BOARD_SIZE; ++column)
         for (int row = 0; row < game::BOARD_SIZE; ++row) {
             if (!form.Image1->pressesEnabled())
@@ -31,7 +32,7 @@ inline void Win(TForm1& form) {
 }
 
 // Presses the first mine. Returns false when the board has none.
-inline bool Lose(TForm1& form) {
+inline bool Lose(app::TForm1& form) {
     for (int column = 0; column < game::BOARD_SIZE; ++column)
         for (int row = 0; row < game::BOARD_SIZE; ++row)
             if (form.game().board.value(column, row) == game::CELL_MINE) {

@@ -24,11 +24,11 @@ public:
     // Writes a skin whose every tile is 20 x 20 in its own colour.
     void addSkin(const QString& name, int shade = 0) const {
         QDir(dir.path()).mkpath(name);
-        for (int i = 0; i < game::TILE_COUNT; ++i) {
+        for (int i = 0; i < game::kTileCount; ++i) {
             const auto tile = static_cast<game::Tile>(i);
             QImage image(20, 20, QImage::Format_RGB888);
             image.fill(TileColour(tile, shade));
-            image.save(path() + name + '/' + skins::SkinSet::FileName(tile), "BMP");
+            image.save(path() + name + '/' + skins::SkinSet::fileName(tile), "BMP");
         }
     }
 };

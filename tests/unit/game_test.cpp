@@ -24,7 +24,7 @@ struct GameFixture : testing::Test {
     int wins = 0;
 
     GameFixture() {
-        game.WinEntry = [this] { ++wins; };
+        game.winEntry = [this] { ++wins; };
     }
 
     void Layout(const Cells& mines) {
@@ -286,7 +286,7 @@ TEST_F(GameFixture, LossRevealsEveryCoveredCellAndKeepsTheLayers) {
     EXPECT_FALSE(out.timer);
     // The cells drawn by the reveal stay covered; flags stay set.
     Board::Layer covered = before.Covered;
-    covered[Board::Index(0, 0)] = 0;
+    covered[Board::index(0, 0)] = 0;
     EXPECT_EQ(game.board.Covered, covered);
     EXPECT_EQ(game.board.Marked, before.Marked);
     EXPECT_EQ(wins, 0);
@@ -373,7 +373,7 @@ TEST_F(GameFixture, BadMineCountTextAbandonsThePressAtTheFirstWinTest) {
 // the press that won must not go on uncovering cells of the new game.
 TEST_F(GameFixture, NewGameDuringTheWinEntryLeavesACleanBoard) {
     Layout({{9, 9}});
-    game.WinEntry = [this] {
+    game.winEntry = [this] {
         ++wins;
         game.MineCountText = "10";
         game.LoadGame(10);
@@ -388,9 +388,9 @@ TEST_F(GameFixture, NewGameDuringTheWinEntryLeavesACleanBoard) {
 
 TEST_F(GameFixture, PressOnTheNewBoardInsideTheWinEntryDoesNotRestartTheOldPress) {
     Layout({{9, 9}});
-    game.WinEntry = [this] {
+    game.winEntry = [this] {
         ++wins;
-        game.WinEntry = [this] { ++wins; };
+        game.winEntry = [this] { ++wins; };
         game.LoadGame(0);
         game.MineCountText = "1"; // never reached: the nested press cannot win
         Press(MouseButton::Right, 3, 3);
@@ -403,14 +403,14 @@ TEST_F(GameFixture, PressOnTheNewBoardInsideTheWinEntryDoesNotRestartTheOldPress
 
 // --- Clock -----------------------------------------------------------------------------------
 
-TEST(ClockText, LeadingSpaceAndTwoDigitsAtLeast) {
+TEST(clockText, LeadingSpaceAndTwoDigitsAtLeast) {
     struct {
         int minutes, seconds;
         const char* text;
     } const cases[] = {{0, 0, " 00:00"},  {0, 1, " 00:01"},   {1, 0, " 01:00"},
                        {10, 0, " 10:00"}, {99, 59, " 99:59"}, {100, 0, " 100:00"}};
     for (const auto& c : cases)
-        EXPECT_EQ(Game::ClockText(c.minutes, c.seconds), c.text);
+        EXPECT_EQ(Game::clockText(c.minutes, c.seconds), c.text);
 }
 
 TEST_F(GameFixture, TicksCarryIntoTheMinutes) {

@@ -92,21 +92,21 @@ private slots:
             {box.Label6,
              box.Panel2,
              {13, 44},
-             QString::fromUtf8(about::PostalTown),
+             QString::fromUtf8(about::kPostalTown),
              11,
              Qt::black,
              0},
             {box.Label8,
              box.Panel2,
              {14, 12},
-             QString::fromUtf8(about::PostalRecipient),
+             QString::fromUtf8(about::kPostalRecipient),
              11,
              Qt::black,
              0},
             {box.Label9,
              box.Panel2,
              {12, 28},
-             QString::fromUtf8(about::PostalStreet),
+             QString::fromUtf8(about::kPostalStreet),
              11,
              Qt::black,
              0},
@@ -155,7 +155,7 @@ private slots:
 
     void theAddressOpensAMailAndTheBoxStaysOpen() {
         TAboutBox box;
-        QCOMPARE(TAboutBox::MailUrl().toString(),
+        QCOMPARE(TAboutBox::mailUrl().toString(),
                  QString("mailto:") + about::ContactMailAddress + "?subject=Kestrimo 2001");
         bool openAfterClicks = false;
         ModalScript script({[&](QWidget* dialog) {
@@ -169,7 +169,7 @@ private slots:
         QCOMPARE(box.exec(), int(QDialog::Accepted));
         QVERIFY(script.done());
         QVERIFY(openAfterClicks);
-        QCOMPARE(mail.opened, QList<QUrl>{TAboutBox::MailUrl()});
+        QCOMPARE(mail.opened, QList<QUrl>{TAboutBox::mailUrl()});
     }
 
     void closesWithOkEnterOrTheCloseBoxButNotEsc_data() {

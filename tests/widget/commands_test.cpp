@@ -172,14 +172,14 @@ private slots:
         form->Hide->trigger();
         QVERIFY(!form->isVisible());
         QCOMPARE(form->PM1->defaultAction(), form->Aff2);
-        form->TrayLeftPress(); // shows the window, leaves the default item alone
+        form->trayLeftPress(); // shows the window, leaves the default item alone
         QVERIFY(form->isVisible());
         QCOMPARE(form->PM1->defaultAction(), form->Aff2);
         form->Aff2->trigger();
         QCOMPARE(form->PM1->defaultAction(), form->Hide);
         form->Mini->trigger();
         QVERIFY(form->isMinimized());
-        form->TrayLeftPress();
+        form->trayLeftPress();
         QVERIFY(!form->isMinimized());
         QVERIFY(form->isVisible());
     }
@@ -200,13 +200,13 @@ private slots:
     // The window's dialogs block the window alone (the tray icon answers meanwhile), have a
     // close box only and a fixed size.
     void dialogsOfTheWindowAreWindowModalWithACloseBoxOnly_data() {
-        QTest::addColumn<std::function<void(TForm1&)>>("open");
-        using Open = std::function<void(TForm1&)>;
-        QTest::newRow("Bombes") << Open([](TForm1& f) { f.Perso->trigger(); });
-        QTest::newRow("the clock's font") << Open([](TForm1& f) { f.Label1DblClick(); });
+        QTest::addColumn<std::function<void(app::TForm1&)>>("open");
+        using Open = std::function<void(app::TForm1&)>;
+        QTest::newRow("Bombes") << Open([](app::TForm1& f) { f.Perso->trigger(); });
+        QTest::newRow("the clock's font") << Open([](app::TForm1& f) { f.Label1DblClick(); });
     }
     void dialogsOfTheWindowAreWindowModalWithACloseBoxOnly() {
-        QFETCH(std::function<void(TForm1&)>, open);
+        QFETCH(std::function<void(app::TForm1&)>, open);
         Qt::WindowModality modality = Qt::NonModal;
         Qt::WindowFlags flags;
         bool fixed = false;

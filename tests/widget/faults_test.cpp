@@ -33,7 +33,7 @@ enum class Trouble { Deleted, ReadOnly, Folder, Device, Truncated, NotABitmap, E
 const QByteArray TwoLines = "ANA|01/12/2026| 00:42|10\r\nBOB|02/12/2026| 01:07|10\r\n";
 
 QStringList Lines(const QString& path) {
-    const scores::ScoreLines lines = scores::ScoreLines::Read(path);
+    const scores::ScoreLines lines = scores::ScoreLines::read(path);
     QStringList list;
     for (qsizetype i = 0; i < lines.size(); ++i)
         list << lines[i];
@@ -106,11 +106,11 @@ class FaultsTest : public QObject, public MainWindowFixture {
     play::CloseOnShow* hallOfFame = nullptr; // counts the showings of the Hall of Fame
     int wins = 0;
 
-    QString scorePath() const { return folder->path() + scores::ScoreFile::FileName(); }
+    QString scorePath() const { return folder->path() + scores::ScoreFile::fileName(); }
 
     // Starts the program; each win is named "joueur<n>" and clearing is always confirmed.
     void start(skins::SoundOutput* output) {
-        Environment env = environment(output, FixedInstant);
+        app::Environment env = environment(output, FixedInstant);
         env.scores.askName = [this](QWidget*) { return Player(++wins); };
         env.scores.confirmClear = [](QWidget*) { return true; };
         hallOfFame = new play::CloseOnShow(&makeWindow(env).hallOfFame());
@@ -327,14 +327,14 @@ private slots:
         QCOMPARE(form->Peaux->title(), "Skin : " + Caption(item));
         // The slots before the file hold the new skin; the file's own slot and, after a
         // failure, the slots after it hold nothing, never the old skin's pictures.
-        for (int i = 0; i < game::TILE_COUNT; ++i) {
+        for (int i = 0; i < game::kTileCount; ++i) {
             const auto tile = static_cast<Tile>(i);
             const QImage* image = form->skin().image(tile);
             if (i < static_cast<int>(Tile::Mine3) || (message.isNull() && tile != Tile::Mine3)) {
                 QVERIFY(image);
                 QCOMPARE(image->pixelColor(0, 0), ProgramFolder::TileColour(tile, Nuit));
             } else {
-                QVERIFY2(!image, qPrintable(skins::SkinSet::FileName(tile)));
+                QVERIFY2(!image, qPrintable(skins::SkinSet::fileName(tile)));
             }
         }
         // A failed switch starts no game: the one under way goes on.
@@ -383,7 +383,7 @@ private slots:
         folder->addSkin("Grand", 50);
         folder->addSkin("Presque", 60);
         for (const char* skin : {"Grand", "Presque"})
-            for (int i = 0; i < 10'000 - game::TILE_COUNT; ++i) {
+            for (int i = 0; i < 10'000 - game::kTileCount; ++i) {
                 QFile file(folder->path() + skin +
                            QString("/Mine%1.bmp").arg(i, 5, 10, QChar('0')));
                 QVERIFY(file.open(QIODevice::WriteOnly));

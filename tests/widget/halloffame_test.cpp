@@ -325,7 +325,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QByteArray, name);
         scores::ScoreFile file;
-        file.CreateIfMissing(folder());
+        file.createIfMissing(folder());
 
         QString title, label, selected, buttons;
         int maxLength = 0;
@@ -370,7 +370,7 @@ private slots:
 
     void aFailedWinEntryShowsNoHallOfFame() {
         scores::ScoreFile file;
-        file.CreateIfMissing(folder());
+        file.createIfMissing(folder());
         QFile::remove(path());
         scores::ScoreEnvironment environment;
         environment.askName = [](QWidget*) { return QString("Boss"); };
@@ -406,7 +406,7 @@ private slots:
         const QByteArray lines("A|1|2|3\r\nB|4|5|6\r\n");
         WriteBytes(path(), lines);
         scores::ScoreFile file;
-        file.CreateIfMissing(folder());
+        file.createIfMissing(folder());
 
         QString title, text, buttons;
         QMessageBox::Icon icon = QMessageBox::NoIcon;

@@ -80,7 +80,7 @@ private slots:
                               : 10'000;
         std::vector<int> winCounts; // the mine count of each win, in order
         int mineCount = 10;
-        Environment env = environment(nullptr, FixedInstant);
+        app::Environment env = environment(nullptr, FixedInstant);
         env.scores.askName = [&](QWidget* parent) {
             winCounts.push_back(mineCount);
             const QString name = QString("j%1").arg(winCounts.size());
@@ -153,7 +153,7 @@ private slots:
 
         // One line per win, in order, whole.
         const scores::ScoreLines lines =
-            scores::ScoreLines::Read(folder->path() + scores::ScoreFile::FileName());
+            scores::ScoreLines::read(folder->path() + scores::ScoreFile::fileName());
         QCOMPARE(winCounts.size(), static_cast<size_t>((games + 9) / 10));
         QCOMPARE(lines.size(), static_cast<qsizetype>(winCounts.size()));
         for (qsizetype i = 0; i < lines.size(); ++i) {

@@ -246,7 +246,7 @@ private slots:
     // A window that names its winner with `askName`, won with one press on a board of no mine;
     // returns the score file's bytes. Counts the Hall of Fame's showings in `shown`.
     QByteArray winWithName(std::function<QString(QWidget*)> askName, int* shown = nullptr) {
-        Environment env = environment(&sound, KnownInstant);
+        app::Environment env = environment(&sound, KnownInstant);
         env.scores.askName = std::move(askName);
         env.scores.today = [] { return QDate(2026, 12, 15); };
         if (!startWindow(env))
