@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <sys/types.h>
@@ -22,6 +23,16 @@ int ReadToEnd(int fd, std::string& bytes);
 // True when the path names anything but a folder (links followed): a file, but also a FIFO or
 // a device, which OpenRegularFile then refuses.
 bool ExistsAndIsNoFolder(const std::string& path);
+
+// What tells a file's content apart without reading it: a file written to or replaced gets a
+// new change time, which no program can set back, or another inode.
+struct FileStamp {
+    unsigned long long device = 0, inode = 0;
+    long long size = 0, modifiedNs = 0, changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of a regular file (links followed); nothing for anything else or a missing file.
+std::optional<FileStamp> StampOf(const std::string& path);
 
 // A whole regular file. Returns 0, or the errno of the open (as OpenRegularFile) or the read.
 int ReadRegularFile(const std::string& path, std::string& bytes);

@@ -2,16 +2,11 @@
 #include "soundmodule.h"
 
 #include "framework/files.h"
+#include "framework/module.h"
 
 #include <QAbstractEventDispatcher>
 #include <QFile>
 
-#include <dlfcn.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <optional>
 #include <string>
 
@@ -24,33 +19,20 @@ namespace skins {
 namespace {
 
 // The sound module, or nullptr (and a warning) where it cannot be loaded.
-// dlopen needs a file: the module's bytes go to one that lives in memory only.
 SoundModule* LoadSoundModule() {
-    const int fd = memfd_create("kestrimo-sound", MFD_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
-    const unsigned char* at = kestrimo_sound_module;
-    while (at < kestrimo_sound_module_end) {
-        const ssize_t written = write(fd, at, static_cast<size_t>(kestrimo_sound_module_end - at));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            close(fd);
-            return nullptr;
-        }
-        at += written;
-    }
-    // Never closed: its code runs until the program ends.
-    void* module = dlopen(("/proc/self/fd/" + std::to_string(fd)).c_str(), RTLD_NOW | RTLD_LOCAL);
-    close(fd);
-    if (!module) {
-        qWarning("Kestrimo: no sound: %s", dlerror());
+    std::string why;
+    const auto make =
+        reinterpret_cast<decltype(&KestrimoMakeSoundModule)>(framework::LoadModuleEntry(
+            std::string_view(
+                reinterpret_cast<const char*>(kestrimo_sound_module),
+                static_cast<std::size_t>(kestrimo_sound_module_end - kestrimo_sound_module)),
+            "kestrimo-sound", "KestrimoMakeSoundModule", why));
+    if (!make) {
+        qWarning("Kestrimo: no sound: %s", why.c_str());
         return nullptr;
     }
-    const auto make = reinterpret_cast<decltype(&KestrimoMakeSoundModule)>(
-        dlsym(module, "KestrimoMakeSoundModule"));
     const QAbstractEventDispatcher* events = QAbstractEventDispatcher::instance();
-    return make ? make(events && events->inherits("QEventDispatcherGlib")) : nullptr;
+    return make(events && events->inherits("QEventDispatcherGlib"));
 }
 
 // The file's bytes; nothing for what is not a regular file (a FIFO would block the reader).
@@ -82,27 +64,6 @@ Pcm ReadSound(const SoundModule& module, const QString& path) {
     return alert ? *std::move(alert) : Pcm{};
 }
 
-// What tells a file's content apart without reading it: a file written to or replaced gets a
-// new change time, which no program can set back, or another inode.
-struct FileStamp {
-    dev_t device;
-    ino_t inode;
-    off_t size;
-    timespec modified, changed;
-
-    bool operator==(const FileStamp& o) const {
-        return device == o.device && inode == o.inode && size == o.size &&
-               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
-               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
-    }
-};
-std::optional<FileStamp> Stamp(const QString& path) {
-    struct stat st;
-    if (stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
-}
-
 class SystemSoundOutput : public SoundOutput {
 public:
     void play(const QString& path) override {
@@ -114,7 +75,8 @@ public:
             return;
         // The file counts as read anew at every play: the clock's tick, once a second, only
         // reads it again once it has changed.
-        const std::optional<FileStamp> stamp = Stamp(path);
+        const std::optional<framework::FileStamp> stamp =
+            framework::StampOf(QFile::encodeName(path).toStdString());
         if (!m_last || path != m_lastPath || stamp != m_lastStamp) {
             m_last = ReadSound(*m_output, path);
             m_lastPath = path;
@@ -128,7 +90,7 @@ private:
     std::unique_ptr<SoundModule> m_output;
     std::optional<Pcm> m_last; // the last sound played, its file and that file's stamp
     QString m_lastPath;
-    std::optional<FileStamp> m_lastStamp;
+    std::optional<framework::FileStamp> m_lastStamp;
 };
 
 } // namespace
