@@ -26,7 +26,7 @@ std::string IoErrorText(int error) {
     case EPERM:
     case EROFS:
     case EISDIR: // Windows refuses a folder opened as a file the same way
-    case ENXIO:  // a FIFO, a device or a socket: no file to keep scores in
+    case ENXIO:  // a FIFO, a device or a socket: no file to keep text in
     case ETXTBSY:
         return "Accès au fichier refusé";
     case ENOSPC:
