@@ -15,7 +15,7 @@ int Refused(mode_t mode) {
 
 } // namespace
 
-int OpenRegularFile(const std::string& path, int flags, mode_t mode) {
+int OpenRegularFile(const std::string& path, int flags, unsigned mode) {
     // What is known to be no regular file is not even opened: opening a device may do
     // something by itself (a terminal would become ours, a tape would rewind).
     struct stat info {};
@@ -25,7 +25,8 @@ int OpenRegularFile(const std::string& path, int flags, mode_t mode) {
     // its other end (for writing it fails with ENXIO), and fstat judges what was opened.
     int fd;
     do
-        fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
+        fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                    static_cast<mode_t>(mode));
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return -1;

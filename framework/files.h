@@ -3,8 +3,6 @@
 #include <optional>
 #include <string>
 
-#include <sys/types.h>
-
 namespace framework {
 
 // Every file the program reads or writes is opened here, by one rule: only a regular file,
@@ -15,7 +13,7 @@ namespace framework {
 // Opens the path with these open(2) flags (O_CLOEXEC is added) and returns the descriptor, or
 // -1 with errno set: EISDIR for a folder, ENXIO for any other file that is not a regular one,
 // otherwise open's own error (ENOENT for a missing file...).
-int OpenRegularFile(const std::string& path, int flags, mode_t mode = 0666);
+int OpenRegularFile(const std::string& path, int flags, unsigned mode = 0666);
 
 // Reads from the descriptor to its end, appending to bytes. Returns 0, or read's errno.
 int ReadToEnd(int fd, std::string& bytes);
