@@ -1,5 +1,7 @@
 #include "dialogs.h"
 
+#include "termination.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
@@ -41,6 +43,9 @@ void SetDialogFrame(QDialog& dialog) {
 }
 
 int ExecModal(QDialog& dialog) {
+    // The program is ending: no new dialog waits for an answer.
+    if (TerminationRequested())
+        return QDialog::Rejected;
     SetDialogFrame(dialog);
     // Application-modal would block every other window of the program, the tray icon's
     // among them.

@@ -21,7 +21,8 @@ int TitleBarWidth(const QString& title);
 // Shows a dialog modally, framed as above, and returns its result. It blocks the window it
 // belongs to (its parent and the parent's own parents), not the whole program: the tray icon
 // and its pop-up menu answer while it is open, as they would on the desktop the program
-// comes from. A signal or "Quitter" that ends the program ends the dialog too.
+// comes from. A signal or "Quitter" that ends the program ends the dialog too; once a signal
+// has asked the program to end, no dialog is shown any more.
 int ExecModal(QDialog& dialog);
 
 // Moves a window so that a frame of `size` (by default the window's own) is centred on the

@@ -28,6 +28,8 @@ extern "C" void NoteSignal(int signal) {
 } // namespace
 
 void QuitOnTerminationSignals() {
+    // Called again (the tests do), it starts afresh with no signal noted.
+    g_requested = false;
     if (g_pair[0] >= 0)
         return;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, g_pair.data()) != 0)
@@ -39,7 +41,10 @@ void QuitOnTerminationSignals() {
         while (::read(g_pair[1], bytes.data(), bytes.size()) > 0) {
         }
         g_requested = true;
-        QCoreApplication::quit();
+        // Not quit(): before the program's loop has started (an error box at start-up) it does
+        // nothing. exit() ends every loop running, the dialogs' own included, and any loop
+        // begun after it returns at once, so the start-up runs to its end without waiting.
+        QCoreApplication::exit(0);
     });
 
     struct sigaction action = {};

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -406,6 +407,27 @@ TEST_F(TrayTest, TerminationSignalsEndTheProgramThroughItsShutdown) {
         const int status = *app().status();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << DescribeStatus(status);
         EXPECT_FALSE(HasSamples(pid)) << "samples left on the server";
+        EXPECT_TRUE(WaitUntil([&] { return IconGone(pid); })) << "the icon stayed";
+    }
+}
+
+// The same signals while a start-up error box waits for its answer, before the program's own
+// loop runs: the box goes, and the program ends through its shutdown at once.
+TEST_F(TrayTest, TerminationSignalsEndTheProgramFromAStartUpErrorBox) {
+    ASSERT_TRUE(std::filesystem::remove(folder.path() + "/Default/Mine1.bmp"));
+    for (const auto& [name, signal] : std::vector<std::pair<const char*, int>>{
+             {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}}) {
+        SCOPED_TRACE(name);
+        Launch();
+        const int pid = app().pid();
+        ASSERT_TRUE(x.waitForWindow(pid, kErrorBoxTitle)) << "no start-up error box";
+        ASSERT_TRUE(WaitUntil([&] { return x.trayIcon(pid).has_value(); }))
+            << "no icon of the program in the tray host";
+
+        ASSERT_EQ(::kill(pid, signal), 0);
+        ASSERT_TRUE(app().waitExit(5000ms)) << "still running after " << name;
+        const int status = *app().status();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << DescribeStatus(status);
         EXPECT_TRUE(WaitUntil([&] { return IconGone(pid); })) << "the icon stayed";
     }
 }

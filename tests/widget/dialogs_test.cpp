@@ -127,6 +127,28 @@ private slots:
         QVERIFY(dialogEnded);
         QVERIFY(framework::TerminationRequested());
     }
+
+    // A signal while a start-up box waits, before the program's loop has started: the box
+    // ends, and a box the start-up would show after it returns at once, unseen.
+    void terminationSignalsEndTheStartUpsDialogsBeforeTheLoop_data() {
+        terminationSignalsEndTheLoopFromInsideADialog_data();
+    }
+    void terminationSignalsEndTheStartUpsDialogsBeforeTheLoop() {
+        QFETCH(int, signal);
+        framework::QuitOnTerminationSignals();
+        QWidget owner;
+        owner.show();
+        QMessageBox first(QMessageBox::Critical, "Kestrimo", "first", QMessageBox::Ok, &owner);
+        QMessageBox next(QMessageBox::Critical, "Kestrimo", "next", QMessageBox::Ok, &owner);
+        AnswerNextDialog<QMessageBox>([&](QMessageBox*) { std::raise(signal); });
+        QCOMPARE(framework::ExecModal(first), int(QDialog::Rejected));
+        QCOMPARE(framework::ExecModal(next), int(QDialog::Rejected));
+        QVERIFY(!next.isVisible());
+        QVERIFY(framework::TerminationRequested());
+        // The program's loop, had it been entered, starts afresh: so do the next rows.
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCOMPARE(QApplication::exec(), 0);
+    }
 };
 
 QTEST_MAIN(DialogsTest)
