@@ -42,7 +42,7 @@ using Snapshot = std::map<std::string, std::tuple<unsigned, long long, long long
 Snapshot Take(const fs::path& top) {
     Snapshot shot;
     for (const auto& entry : fs::recursive_directory_iterator(top)) {
-        struct stat st {};
+        struct stat st = {};
         if (lstat(entry.path().c_str(), &st) == 0)
             shot[entry.path().lexically_relative(top).string()] = {
                 st.st_mode, st.st_size, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec,
