@@ -6,9 +6,11 @@
 // makes the package first (KESTRIMO_E2E_DEB names it).
 
 #include "kestrimo_fixture.h"
+#include "support/appstream.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -277,7 +279,8 @@ std::pair<int, std::string> Output(const std::string& command) {
     return {pclose(pipe), text};
 }
 
-// desktop-file-validate says nothing of a good file; appstreamcli fails on any warning.
+// desktop-file-validate says nothing of a good file; appstreamcli fails on any warning
+// (support/appstream.h).
 TEST_F(PackageTest, MenuEntryAndMetadataPassTheirValidators) {
     const fs::path share = s_root / "usr/share";
     const auto entry = Output("desktop-file-validate '" +
@@ -286,7 +289,9 @@ TEST_F(PackageTest, MenuEntryAndMetadataPassTheirValidators) {
     const auto metadata =
         Output("appstreamcli validate --no-net --no-color '" +
                (share / "metainfo/org.example.Kestrimo.metainfo.xml").string() + "'");
-    EXPECT_EQ(metadata.first, 0) << metadata.second;
+    EXPECT_TRUE(WIFEXITED(metadata.first) &&
+                AppStreamAccepts(WEXITSTATUS(metadata.first), metadata.second))
+        << metadata.second;
 }
 
 } // namespace
