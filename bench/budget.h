@@ -17,6 +17,15 @@
 
 namespace bench {
 
+// Whether a run was skipped or failed, which leaves it without a measure: Google Benchmark 1.8
+// replaced Run::error_occurred with Run::skipped (Debian 12 has 1.7, Debian 13 1.9).
+template <typename R> bool Unmeasured(const R& run) {
+    if constexpr (requires { run.skipped; })
+        return static_cast<bool>(run.skipped);
+    else
+        return run.error_occurred;
+}
+
 // The console table, and for each benchmark its counters and its real time per iteration in
 // milliseconds (the median when the runs are repeated).
 class BudgetReporter : public benchmark::ConsoleReporter {
@@ -31,7 +40,7 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.error_occurred)
+            if (Unmeasured(run))
                 continue;
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             const std::string name = run.run_name.str();

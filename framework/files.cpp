@@ -18,7 +18,7 @@ int Refused(mode_t mode) {
 int OpenRegularFile(const std::string& path, int flags, unsigned mode) {
     // What is known to be no regular file is not even opened: opening a device may do
     // something by itself (a terminal would become ours, a tape would rewind).
-    struct stat info {};
+    struct stat info = {};
     if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
         return Refused(info.st_mode);
     // It may still be replaced in between. O_NONBLOCK keeps the open of a FIFO from waiting for

@@ -62,7 +62,7 @@ QByteArray EncodeFileName(const QString& name) {
 }
 
 bool EntryExists(const QString& path) {
-    struct stat st {};
+    struct stat st = {};
     return lstat(EncodeFileName(path).constData(), &st) == 0;
 }
 
@@ -78,7 +78,7 @@ QList<FolderEntry> ListFolder(const QString& path) {
         bool isFolder = entry->d_type == DT_DIR;
         // Some file systems don't fill d_type; a symbolic link counts as what it points to.
         if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
-            struct stat st {};
+            struct stat st = {};
             isFolder = fstatat(dirfd(dir), name, &st, 0) == 0 && S_ISDIR(st.st_mode);
         }
         entries.append({DecodeFileName(name), isFolder});

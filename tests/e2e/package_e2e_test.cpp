@@ -6,9 +6,11 @@
 // makes the package first (KESTRIMO_E2E_DEB names it).
 
 #include "kestrimo_fixture.h"
+#include "support/appstream.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -42,7 +44,7 @@ using Snapshot = std::map<std::string, std::tuple<unsigned, long long, long long
 Snapshot Take(const fs::path& top) {
     Snapshot shot;
     for (const auto& entry : fs::recursive_directory_iterator(top)) {
-        struct stat st {};
+        struct stat st = {};
         if (lstat(entry.path().c_str(), &st) == 0)
             shot[entry.path().lexically_relative(top).string()] = {
                 st.st_mode, st.st_size, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec,
@@ -277,7 +279,8 @@ std::pair<int, std::string> Output(const std::string& command) {
     return {pclose(pipe), text};
 }
 
-// desktop-file-validate says nothing of a good file; appstreamcli fails on any warning.
+// desktop-file-validate says nothing of a good file; appstreamcli fails on any warning
+// (support/appstream.h).
 TEST_F(PackageTest, MenuEntryAndMetadataPassTheirValidators) {
     const fs::path share = s_root / "usr/share";
     const auto entry = Output("desktop-file-validate '" +
@@ -286,7 +289,9 @@ TEST_F(PackageTest, MenuEntryAndMetadataPassTheirValidators) {
     const auto metadata =
         Output("appstreamcli validate --no-net --no-color '" +
                (share / "metainfo/org.example.Kestrimo.metainfo.xml").string() + "'");
-    EXPECT_EQ(metadata.first, 0) << metadata.second;
+    EXPECT_TRUE(WIFEXITED(metadata.first) &&
+                AppStreamAccepts(WEXITSTATUS(metadata.first), metadata.second))
+        << metadata.second;
 }
 
 } // namespace

@@ -72,10 +72,8 @@ TEST_F(SkinsTest, EachSkinsKeyStartsAGameDrawnWithThatSkinsCoveredTile) {
     std::string current = "Default";
     for (const std::string& skin : m_listed) {
         PressCell({0, 0}, 3);
-        ASSERT_TRUE(WaitUntil([&] {
-            return CellShows({0, 0}, SkinTile(current, "Flags"));
-        })) << "no flag of "
-            << current;
+        const auto flagShows = [&] { return CellShows({0, 0}, SkinTile(current, "Flags")); };
+        ASSERT_TRUE(WaitUntil(flagShows)) << "no flag of " << current;
 
         input::Key(KeyOf(skin));
         EXPECT_TRUE(WaitUntil([&] { return BoardAll(SkinTile(skin, "Cases")); }))
@@ -112,9 +110,9 @@ TEST_F(SkinsTest, SkinWithoutFlagsShowsTheMissingFileAndAFlagThenDrawsNothing) {
     const QImage before = CellPicture({1, 1});
     PressCell({1, 1}, 3);
     PressCell({0, 0}, 3);
-    EXPECT_TRUE(WaitUntil([&] {
-        return CellShows({0, 0}, SkinTile("SansDrapeau", "Cases"));
-    })) << "the flag taken away did not show SansDrapeau/Cases.bmp";
+    const auto coveredShows = [&] { return CellShows({0, 0}, SkinTile("SansDrapeau", "Cases")); };
+    EXPECT_TRUE(WaitUntil(coveredShows))
+        << "the flag taken away did not show SansDrapeau/Cases.bmp";
     EXPECT_EQ(CellPicture({1, 1}), before) << "a flag without Flags.bmp drew something";
     EXPECT_EQ(before, SkinTile("Nuit", "Cases"));
 }

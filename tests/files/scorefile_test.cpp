@@ -216,7 +216,8 @@ private slots:
                                        << QByteArray("A\xA6"
                                                      "B");
         QTest::newRow("no room in 1252") << "zoë ő" << QByteArray("ZO\xEB ?");
-        QTest::newRow("15 characters, not units") << "😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀x" << QByteArray(15, '?');
+        QTest::newRow("15 characters, not units")
+            << QString("😀").repeated(15) + "x" << QByteArray(15, '?');
         QTest::newRow("pasted lines: the first") << "jean\npaul" << QByteArray("JEAN");
         QTest::newRow("a line end first") << "\r\nzoe" << QByteArray();
         QTest::newRow("lone CR") << "zoé\r" << QByteArray("ZO\xE9");

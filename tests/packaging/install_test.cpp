@@ -2,6 +2,8 @@
 // program folder, icons a menu finds by name and that show the program's own pixels, and a
 // menu entry and metadata that the desktop's validators accept.
 
+#include "support/appstream.h"
+
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -67,10 +69,11 @@ Outcome Validate(const fs::path& file) {
 }
 
 // desktop-file-validate says nothing of a good file, and passes some faults with only a remark;
-// appstreamcli always speaks, and fails on warnings and errors.
+// appstreamcli always speaks, and fails on warnings and errors (support/appstream.h).
 bool Accepted(const fs::path& file, const Outcome& verdict) {
-    return verdict.exitCode == 0 &&
-           (!file.string().ends_with(".desktop") || verdict.output.empty());
+    if (!file.string().ends_with(".desktop"))
+        return AppStreamAccepts(verdict.exitCode, verdict.output);
+    return verdict.exitCode == 0 && verdict.output.empty();
 }
 
 // The install, made once for all the tests.

@@ -150,7 +150,7 @@ protected:
 TEST_P(OpenRegularFileTest, OnlyARegularFileOpensAndNothingWaits) {
     const Opening& o = GetParam();
     const std::string path = Make(o.entry);
-    struct stat before {};
+    struct stat before = {};
     const bool existed = ::lstat(path.c_str(), &before) == 0;
     const int flags = o.use == Use::Read     ? O_RDONLY
                       : o.use == Use::Append ? O_WRONLY | O_APPEND
@@ -169,7 +169,7 @@ TEST_P(OpenRegularFileTest, OnlyARegularFileOpensAndNothingWaits) {
     ASSERT_TRUE(outcome) << "the open did not end";
     EXPECT_EQ(*outcome, std::to_string(o.error));
     // A refused path is left as it was.
-    struct stat after {};
+    struct stat after = {};
     if (existed && o.error != 0) {
         ASSERT_EQ(::lstat(path.c_str(), &after), 0);
         EXPECT_EQ(after.st_mode, before.st_mode);
