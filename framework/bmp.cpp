@@ -9,20 +9,25 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
 // Qt's BMP reader decodes every common variant, but it accepts a file whose pixel data is cut
 // short and leaves the missing rows uninitialised. So the file is first checked here: its
-// headers, palette and pixel data must all be in it. Qt then decodes it.
+// headers, palette and pixel data must all be in it. Qt then decodes it, except for pixels made
+// of bit fields (16 bits, or 32 bits with colour masks): Qt 6.4 widens a 5-bit channel by a
+// shift (31 gives 248), Qt 6.8 to the full range (31 gives 255), and a skin must look the same
+// on every system. So these are decoded here, the classic way.
 
 namespace framework {
 namespace {
 
 constexpr qint64 kFileHeaderSize = 14;
 constexpr quint32 kCoreHeaderSize = 12; // OS/2 1.x: 16-bit sizes, 3-byte palette entries
-constexpr quint32 kV4HeaderSize = 108;  // from here on the colour masks are in the info header
+constexpr quint32 kWindows3HeaderSize = 40;
+constexpr quint32 kV4HeaderSize = 108; // from here on the colour masks are in the info header
 constexpr quint32 kRle8 = 1, kRle4 = 2, kBitFields = 3;
 
 [[noreturn]] void ReadError() {
@@ -137,8 +142,9 @@ bool RleStreamComplete(const QByteArray& bytes, qint64 at, const InfoHeader& h) 
     return true;
 }
 
-// The palette and the pixel data, once Qt has accepted the headers.
-void CheckData(const QByteArray& bytes, const InfoHeader& h) {
+// The palette and the pixel data, once Qt has accepted the headers. Returns where the pixel
+// data starts.
+qint64 CheckData(const QByteArray& bytes, const InfoHeader& h) {
     if (h.width <= 0 || h.height == 0 || h.bpp == 0) // Qt refuses them too; the sums need this
         NotABitmap();
     // Qt decodes no picture above its allocation limit, and the tile made from it takes four
@@ -163,11 +169,66 @@ void CheckData(const QByteArray& bytes, const InfoHeader& h) {
     if (h.compression == kRle8 || h.compression == kRle4) {
         if (!RleStreamComplete(bytes, at, h))
             ReadError();
-        return;
+        return at;
     }
     const qint64 stride = (h.width * h.bpp + 31) / 32 * 4;
     if ((bytes.size() - at) / stride < std::abs(h.height))
         ReadError();
+    return at;
+}
+
+bool MadeOfBitFields(const InfoHeader& h) {
+    return h.bpp == 16 || (h.bpp == 32 && h.compression == kBitFields);
+}
+
+// One colour channel of a bit-field pixel, shifted to 8 bits: a 5-bit 31 gives 248.
+class Channel {
+public:
+    explicit Channel(quint32 mask)
+        : m_mask(mask), m_shift(mask ? std::countr_zero(mask) : 0),
+          m_bits(std::bit_width(mask >> m_shift)) {}
+    int operator()(quint32 pixel) const {
+        const quint32 value = (pixel & m_mask) >> m_shift;
+        return int(m_bits <= 8 ? value << (8 - m_bits) : value >> (m_bits - 8));
+    }
+
+private:
+    quint32 m_mask;
+    int m_shift;
+    int m_bits;
+};
+
+// A 16-bit pixel without masks is 5-5-5. The masks follow a Windows 3 or OS/2 2.x header and lie
+// inside a V4 or V5 one, whose alpha mask is not used: tiles are opaque.
+QImage DecodeBitFields(const QByteArray& bytes, const InfoHeader& h, qint64 pixelsAt) {
+    QList<quint32> masks{0x7c00, 0x03e0, 0x001f};
+    if (h.compression == kBitFields) {
+        const qint64 at =
+            kFileHeaderSize + (h.size >= kV4HeaderSize ? kWindows3HeaderSize : h.size);
+        masks = {U32(bytes, at), U32(bytes, at + 4), U32(bytes, at + 8)};
+        if (h.size >= kV4HeaderSize)
+            masks << U32(bytes, at + 12);
+        // Qt 6.4 refuses a mask of all 32 bits (Qt 6.8 no longer does): refused everywhere.
+        if (masks.contains(0xffffffff))
+            ReadError();
+    }
+    const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
+    const int width = int(h.width), height = int(std::abs(h.height));
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull())
+        ReadError();
+    const qint64 stride = (h.width * h.bpp + 31) / 32 * 4;
+    for (int y = 0; y < height; ++y) {
+        const char* row =
+            bytes.constData() + pixelsAt + stride * (h.height < 0 ? y : height - 1 - y);
+        QRgb* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const quint32 pixel = h.bpp == 16 ? qFromLittleEndian<quint16>(row + 2 * x)
+                                              : qFromLittleEndian<quint32>(row + 4 * x);
+            out[x] = qRgb(red(pixel), green(pixel), blue(pixel));
+        }
+    }
+    return image;
 }
 
 QImage Decode(QByteArray& bytes) {
@@ -180,7 +241,9 @@ QImage Decode(QByteArray& bytes) {
     if (reader.size() == QSize())
         NotABitmap();
     const InfoHeader h = ReadInfoHeader(bytes);
-    CheckData(bytes, h);
+    const qint64 pixelsAt = CheckData(bytes, h);
+    if (MadeOfBitFields(h))
+        return DecodeBitFields(bytes, h, pixelsAt);
     QImage image;
     if (h.compression == kRle8 || h.compression == kRle4) {
         // Qt decodes into this image and leaves the pixels an RLE stream skips as they were:

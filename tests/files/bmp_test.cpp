@@ -16,32 +16,13 @@ namespace {
 // right). Five columns make rows that need padding, and an odd count of 4-bit pixels.
 constexpr int Width = 5, Height = 4;
 
-QList<QRgb> QuadrantColours(int bpp) {
-    if (bpp == 1)
-        return {qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(255, 255, 255)};
-    // Qt widens 5 and 6-bit channels by a shift alone: 31 gives 248, not 255.
-    const int full = bpp == 16 ? 248 : 255;
-    return {qRgb(full, 0, 0), qRgb(0, full, 0), qRgb(0, 0, full), qRgb(full, full, full)};
-}
-
-int Quadrant(int x, int y) {
-    return (y < Height / 2 ? 0 : 2) + (x < 3 ? 0 : 1);
-}
-
-QImage Expected(int bpp) {
-    QImage image(Width, Height, QImage::Format_RGB32);
-    for (int y = 0; y < Height; ++y)
-        for (int x = 0; x < Width; ++x)
-            image.setPixel(x, y, QuadrantColours(bpp)[Quadrant(x, y)]);
-    return image;
-}
-
 // How a test file is laid out. Every field is written exactly as given, so that a variant
 // can be any header type, colour depth or compression.
 struct BmpLayout {
     quint32 headerSize = 40;
     int bpp = 24;
-    quint32 compression = 0; // 0 none, 1 RLE8, 2 RLE4, 3 bit fields
+    quint32 compression = 0;         // 0 none, 1 RLE8, 2 RLE4, 3 bit fields
+    QList<quint32> colourMasks = {}; // red, green, blue; else 5-5-5, 5-6-5 as bit fields, 8-8-8
     bool topDown = false;
     bool colourCountGiven = true; // else biClrUsed is 0 and the palette has all 2^bpp entries
     bool alphaMask = false;       // 32 bpp whose every pixel has alpha 0
@@ -49,6 +30,27 @@ struct BmpLayout {
     bool rleEndMarker = true;     // else the stream stops right after the last pixel
     bool rleSkipsBottomRow = false;
 };
+
+QList<QRgb> QuadrantColours(const BmpLayout& layout) {
+    if (layout.bpp == 1)
+        return {qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(255, 255, 255)};
+    // Bit fields are shifted to 8 bits, whatever Qt does: a 5-bit 31 gives 248, not 255. 248
+    // is held exactly by every mask of 5 bits or more.
+    const int full = layout.bpp == 16 || !layout.colourMasks.isEmpty() ? 248 : 255;
+    return {qRgb(full, 0, 0), qRgb(0, full, 0), qRgb(0, 0, full), qRgb(full, full, full)};
+}
+
+int Quadrant(int x, int y) {
+    return (y < Height / 2 ? 0 : 2) + (x < 3 ? 0 : 1);
+}
+
+QImage Expected(const BmpLayout& layout) {
+    QImage image(Width, Height, QImage::Format_RGB32);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x)
+            image.setPixel(x, y, QuadrantColours(layout)[Quadrant(x, y)]);
+    return image;
+}
 
 class BmpWriter {
 public:
@@ -82,6 +84,8 @@ private:
 
     bool indexed() const { return m_l.bpp <= 8; }
     QList<quint32> masks() const {
+        if (!m_l.colourMasks.isEmpty())
+            return m_l.colourMasks + QList<quint32>{0};
         if (m_l.bpp == 16)
             return m_l.compression == 3 ? QList<quint32>{0xf800, 0x07e0, 0x001f, 0}
                                         : QList<quint32>{0x7c00, 0x03e0, 0x001f, 0};
@@ -125,7 +129,7 @@ private:
     // The picture's colours first, then grey to fill a palette of 2^bpp entries.
     QList<QRgb> colours() const {
         QList<QRgb> list;
-        for (const QRgb c : QuadrantColours(m_l.bpp))
+        for (const QRgb c : QuadrantColours(m_l))
             if (!list.contains(c))
                 list << c;
         return list;
@@ -149,15 +153,17 @@ private:
 
     // The palette index or packed value of a pixel.
     quint32 value(int x, int y) const {
-        const QRgb c = QuadrantColours(m_l.bpp)[Quadrant(x, y)];
+        const QRgb c = QuadrantColours(m_l)[Quadrant(x, y)];
         if (indexed())
             return colours().indexOf(c);
         quint32 v = 0;
         const int channels[] = {qRed(c), qGreen(c), qBlue(c)};
         for (int i = 0; i < 3; ++i) {
             const quint32 mask = masks()[i];
-            v |= (quint32(channels[i]) >> (8 - std::popcount(mask)) << std::countr_zero(mask)) &
-                 mask;
+            const int bits = std::popcount(mask);
+            const quint32 field =
+                bits <= 8 ? quint32(channels[i]) >> (8 - bits) : quint32(channels[i]) << (bits - 8);
+            v |= field << std::countr_zero(mask) & mask;
         }
         return v; // alpha stays 0
     }
@@ -288,6 +294,10 @@ private slots:
         row("24 bpp", {.bpp = 24});
         row("32 bpp", {.bpp = 32});
         row("32 bpp bit fields", {.bpp = 32, .compression = 3});
+        row("32 bpp 5-6-5 bit fields",
+            {.bpp = 32, .compression = 3, .colourMasks = {0xf800, 0x07e0, 0x001f}});
+        row("32 bpp 10-10-10 bit fields",
+            {.bpp = 32, .compression = 3, .colourMasks = {0x3ff00000, 0x000ffc00, 0x000003ff}});
         row("RLE8", {.bpp = 8, .compression = 1});
         row("RLE8 with a delta", {.bpp = 8, .compression = 1, .rleDelta = true});
         row("RLE8 without an end marker", {.bpp = 8, .compression = 1, .rleEndMarker = false});
@@ -296,6 +306,7 @@ private slots:
         row("OS/2 1 bpp", {.headerSize = 12, .bpp = 1});
         row("OS/2 4 bpp", {.headerSize = 12, .bpp = 4});
         row("OS/2 8 bpp", {.headerSize = 12, .bpp = 8});
+        row("OS/2 16 bpp", {.headerSize = 12, .bpp = 16});
         row("OS/2 24 bpp", {.headerSize = 12, .bpp = 24});
         row("52-byte header 16 bpp bit fields", {.headerSize = 52, .bpp = 16, .compression = 3});
         row("56-byte header 32 bpp bit fields", {.headerSize = 56, .bpp = 32, .compression = 3});
@@ -326,7 +337,7 @@ private slots:
         }
         QCOMPARE(image.format(), QImage::Format_RGB32);
         QCOMPARE(image.size(), QSize(Width, Height));
-        const QImage expected = Expected(layout.bpp);
+        const QImage expected = Expected(layout);
         for (const QPoint corner : {QPoint(0, 0), QPoint(Width - 1, 0), QPoint(0, Height - 1),
                                     QPoint(Width - 1, Height - 1)})
             QCOMPARE(QColor(image.pixel(corner)), QColor(expected.pixel(corner)));
@@ -339,9 +350,9 @@ private slots:
         framework::LoadBitmap(write(Bmp({.bpp = 8, .compression = 1}), "valid.bmp"));
         const QImage image = framework::LoadBitmap(
             write(Bmp({.bpp = 8, .compression = 1, .rleSkipsBottomRow = true})));
-        QImage expected = Expected(8);
+        QImage expected = Expected({.bpp = 8});
         for (int x = 0; x < Width; ++x)
-            expected.setPixel(x, Height - 1, QuadrantColours(8)[0]);
+            expected.setPixel(x, Height - 1, QuadrantColours({.bpp = 8})[0]);
         QCOMPARE(image, expected);
     }
 
@@ -367,6 +378,11 @@ private slots:
         row("OS/2 pixel data one byte short", os2.chopped(1), ReadError);
         row("24 bpp pixel data one byte short", Bmp({.bpp = 24}).chopped(1), ReadError);
         row("bit field masks cut short", Bmp({.bpp = 32, .compression = 3}).left(14 + 40 + 6),
+            ReadError);
+        row("red mask of all 32 bits", With32(Bmp({.bpp = 16, .compression = 3}), 54, 0xffffffff),
+            ReadError);
+        row("V5 alpha mask of all 32 bits",
+            With32(Bmp({.headerSize = 124, .bpp = 32, .compression = 3}), 66, 0xffffffff),
             ReadError);
         row("RLE8 cut in half", PixelsCutInHalf(rle8), ReadError);
         row("RLE8 cut inside a literal run", rle8.left(PixelOffset(rle8) + 4), ReadError);
