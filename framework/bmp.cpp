@@ -142,16 +142,23 @@ bool RleStreamComplete(const QByteArray& bytes, qint64 at, const InfoHeader& h) 
     return true;
 }
 
+// The largest picture decoded, counted as the tile made from it, four bytes a pixel: 128 MB, the
+// default allocation limit of Qt 6.4. Qt 6.8 doubled its default, so the limit is our own; a
+// lower one set on Qt (as the fuzz targets do) still holds, as Qt itself would refuse above it.
+qint64 PictureLimit() {
+    constexpr qint64 kLimit = qint64(128) << 20;
+    const qint64 qtLimit = qint64(QImageReader::allocationLimit()) << 20;
+    return qtLimit > 0 ? std::min(qtLimit, kLimit) : kLimit;
+}
+
 // The palette and the pixel data, once Qt has accepted the headers. Returns where the pixel
 // data starts.
 qint64 CheckData(const QByteArray& bytes, const InfoHeader& h) {
     if (h.width <= 0 || h.height == 0 || h.bpp == 0) // Qt refuses them too; the sums need this
         NotABitmap();
-    // Qt decodes no picture above its allocation limit, and the tile made from it takes four
-    // bytes a pixel: a picture over that limit is refused, however small its file
-    // (an RLE stream can end at once and leave every pixel to be made).
-    const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
-    if (limit > 0 && std::abs(h.height) > limit / 4 / h.width)
+    // A picture over the limit is refused, however small its file (an RLE stream can end at
+    // once and leave every pixel to be made).
+    if (std::abs(h.height) > PictureLimit() / 4 / h.width)
         NotABitmap();
     qint64 at = kFileHeaderSize + h.size;
     if (h.size < kV4HeaderSize && h.compression == kBitFields)

@@ -10,7 +10,8 @@ namespace framework {
 //                                            file (OpenRegularFile); shownPath, when given,
 //                                            stands for the path in the message,
 //   "Erreur de lecture du flux"              when it ends before its header or pixels are complete,
-//   "Image bitmap incorrecte"                when it is not a bitmap, or its header is refused.
+//   "Image bitmap incorrecte"                when it is not a bitmap, or its header is refused
+//                                            (a picture over 128 MB as 32-bit pixels too).
 // A file of zero length is no error: it gives a null (empty) image.
 QImage LoadBitmap(const QString& path, const QString& shownPath = {});
 

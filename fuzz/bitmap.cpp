@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string_view>
 
-// A lower limit than Qt's 256 MB: the same refusal, but the fuzzer's time goes on the format
-// rather than on filling huge pictures.
+// A lower limit than the reader's own 128 MB, which it keeps below Qt's: the same refusal, but
+// the fuzzer's time goes on the format rather than on filling huge pictures.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     QImageReader::setAllocationLimit(8);
     return 0;

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -405,6 +407,40 @@ private slots:
         QFETCH(QString, message);
         try {
             framework::LoadBitmap(write(bytes));
+            QFAIL("no error");
+        } catch (const framework::Error& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), message);
+        }
+    }
+
+    // The largest picture is 128 MB as a tile of four bytes a pixel, 4 x 8388608, whatever Qt's
+    // own allocation limit. The files stop after their headers: a picture inside the limit gets
+    // past the size check to the missing pixels.
+    void sizeLimit_data() {
+        QTest::addColumn<int>("qtLimit");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QString>("message");
+        const auto row = [](int qtLimit, int height, const char* message) {
+            QTest::addRow("Qt's limit %d MB, height %d", qtLimit, height)
+                << qtLimit << height << QString::fromUtf8(message);
+        };
+        for (const int qtLimit : {128, 256, 0}) { // Qt 6.4's default, Qt 6.8's, none
+            row(qtLimit, 8388608, ReadError);
+            row(qtLimit, 8388609, NotABitmap);
+        }
+        // Qt would refuse above a lower limit set on it.
+        row(64, 8388608, NotABitmap);
+    }
+    void sizeLimit() {
+        QFETCH(int, qtLimit);
+        QFETCH(int, height);
+        QFETCH(QString, message);
+        const int qtDefault = QImageReader::allocationLimit();
+        const auto restore = qScopeGuard([=] { QImageReader::setAllocationLimit(qtDefault); });
+        QImageReader::setAllocationLimit(qtLimit);
+        const QByteArray headers = With32(With32(Bmp({}), 18, 4), 22, height).left(14 + 40);
+        try {
+            framework::LoadBitmap(write(headers));
             QFAIL("no error");
         } catch (const framework::Error& e) {
             QCOMPARE(QString::fromUtf8(e.what()), message);
