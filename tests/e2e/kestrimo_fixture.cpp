@@ -9,7 +9,6 @@
 #include <glob.h>
 #include <iostream>
 #include <semaphore.h>
-#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <sys/mman.h>
@@ -424,29 +423,42 @@ QPoint KestrimoTest::InClientArea(QPoint p) const {
     return m_board.topLeft() + (p - QPoint(21, 73)) * m_scale;
 }
 
-bool KestrimoTest::WindowManagerMoving() {
-    // The cursor each window manager shows while it moves a window; KWin's has no name.
-    static const std::set<std::string> moving = {"fleur", "move", "size_all", "all-scroll", ""};
-    return moving.count(x.cursorName()) > 0;
-}
-
 void KestrimoTest::DragWithWindowManager(QPoint from, QPoint to) {
+    const WindowId main = MainWindow();
+    const QPoint start = x.geometry(main).topLeft();
+    const auto followed = [&](QPoint pointer, Millis timeout) {
+        return WaitUntil([&] { return x.geometry(main).topLeft() == start + (pointer - from); },
+                         timeout);
+    };
     input::Press(from);
-    // The move begins once the pointer has travelled a few pixels with the button held.
-    // Pointer motion that comes before the window manager takes the pointer is lost to its
-    // move; the move cursor tells that it has taken it.
-    const QPoint nudge(to.x() >= from.x() ? 5 : -5, to.y() >= from.y() ? 5 : -5);
-    input::Move(from + nudge);
-    if (!WaitUntil([&] { return WindowManagerMoving(); })) {
-        const std::string cursor = x.cursorName();
-        input::Release(from + nudge);
-        throw std::runtime_error("no window manager move started after a press and a move (the "
-                                 "cursor is " +
-                                 cursor + ")");
+    // The window manager's move places the window by the pointer's way from the press, but
+    // only at a motion that comes once it holds the pointer: the motion that begins the move
+    // comes before. So the pointer steps between the end and a pixel beside it until the
+    // window follows.
+    QPoint pointer = to;
+    bool moving = false;
+    for (int step = 0; step < 25 && !moving; ++step) {
+        pointer = to + QPoint(step % 2, 0);
+        input::Move(pointer);
+        moving = followed(pointer, 200ms);
     }
-    input::Move(to);
+    if (!moving) {
+        input::Release(pointer);
+        throw std::runtime_error("the window never followed the pointer after a press and a move");
+    }
+    if (pointer != to) {
+        input::Move(to);
+        if (!followed(to, 5000ms)) {
+            input::Release(to);
+            throw std::runtime_error("the window stopped following the pointer");
+        }
+    }
+    // What shows now is the window manager's move cursor: the window manager has moved the
+    // window at a motion that came after it took the pointer. The program's own cursors are no
+    // help here: the same cursor may be named or not, as Qt's version has it.
+    const unsigned long moveCursor = x.cursorSerial();
     input::Release(to);
-    if (!WaitUntil([&] { return !WindowManagerMoving(); }))
+    if (!WaitUntil([&] { return x.cursorSerial() != moveCursor; }))
         throw std::runtime_error("the window manager's move did not end on the release");
 }
 

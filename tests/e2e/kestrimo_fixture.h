@@ -140,11 +140,9 @@ protected:
     // A point of the area under the menu bar (the clock, the faces, the board's frame), given
     // in that area's own coordinates, in root coordinates.
     QPoint InClientArea(QPoint p) const;
-    // Drags with the left button: waits for the window manager's move to take the pointer
-    // before moving it, and for the move to end after the release.
+    // Drags the main window with the left button: waits for the window manager's move to take
+    // the pointer before moving it to its end, and for the move to end after the release.
     void DragWithWindowManager(QPoint from, QPoint to);
-    // The window manager is moving a window: its move cursor shows.
-    bool WindowManagerMoving();
     // The menu bar's "Menu" pressed with the pointer; returns the menu it opens.
     WindowId OpenMainMenu();
     // Waits for a menu of the program to be open on the screen.

@@ -328,13 +328,13 @@ std::optional<long> XSession::wmState(WindowId w) {
     return static_cast<long>(values->front());
 }
 
-std::string XSession::cursorName() {
+unsigned long XSession::cursorSerial() {
     XFixesCursorImage* cursor = XFixesGetCursorImage(m_display);
     if (!cursor)
-        return {};
-    std::string name = cursor->name ? cursor->name : "";
+        return 0;
+    const unsigned long serial = cursor->cursor_serial;
     XFree(cursor);
-    return name;
+    return serial;
 }
 
 std::vector<WindowId> XSession::children(WindowId w) {

@@ -79,9 +79,9 @@ public:
 
     // WM_STATE as the window manager sets it: 1 normal, 3 iconic; none once withdrawn.
     std::optional<long> wmState(WindowId w);
-    // The name of the cursor the server shows ("left_ptr"; "fleur" while openbox moves a
-    // window).
-    std::string cursorName();
+    // The cursor the server shows, as its serial: each cursor a client makes has one of its
+    // own, named or not (Qt 6.8's and KWin's have no name).
+    unsigned long cursorSerial();
     // True while some client holds the pointer (a menu just closed may still hold it for a
     // moment, and a press then goes to that client instead of where the pointer is).
     bool pointerGrabbed();
