@@ -233,6 +233,7 @@ void WindowMover::applyFlags(bool titled) {
 void WindowMover::setTitleBar(bool titled) {
     const bool switching = !m_titleDeadline.hasExpired();
     m_titled = titled;
+    m_minimisedInSwitch = false;
     const unsigned generation = ++m_titleGeneration;
     // Hidden (not yet shown, or "Cacher"): the next showing maps it with the new flags.
     if (!m_window->isVisible() && !switching) {
@@ -293,7 +294,9 @@ void WindowMover::fitFrame(unsigned generation) {
     if (generation != m_titleGeneration)
         return;
     // Minimised meanwhile (F2 right after F3): raising or activating it now would undo that.
-    if (m_window->isMinimized()) {
+    // Asked of us, not read from Qt's window state: mutter 48 may leave WM_STATE at Iconic on
+    // the window we withdrew, which Qt takes for a minimise until the window is managed again.
+    if (m_minimisedInSwitch) {
         m_titleDeadline = QDeadlineTimer();
         return;
     }
@@ -339,6 +342,7 @@ void WindowMover::fitFrame(unsigned generation) {
 }
 
 void WindowMover::minimise() {
+    m_minimisedInSwitch = true;
     QWindow* window = m_window->windowHandle();
     if (!m_titled || !window) {
         m_window->showMinimized();

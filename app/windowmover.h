@@ -94,6 +94,7 @@ private:
     QDeadlineTimer m_nextRequest;   // asks again for the size and place after this
     int m_settledChecks = 0;
     QDeadlineTimer m_minimiseDeadline; // the minimise button's hint is taken back by then
+    bool m_minimisedInSwitch = false;  // minimised since the last title bar switch began
 };
 
 } // namespace app
