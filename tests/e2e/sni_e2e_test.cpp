@@ -107,11 +107,23 @@ TEST_F(StatusNotifierTest, TheIconIsAnItemOnTheBusWithItsMenuAndItsActivation) {
     const auto prompt = x.waitForWindow(app().pid(), "Personalisation");
     ASSERT_TRUE(prompt.has_value()) << "Ctrl+B opened no prompt";
 
-    // ContextMenu opens PM1; its "Cacher" hides the window.
+    // ContextMenu opens PM1 at the pointer; its "Cacher" hides the window.
     ASSERT_NE(Call({"org.kde.StatusNotifierItem.ContextMenu", "int32:600", "int32:400"}), "");
-    const std::vector<QRect> rows = MenuRows(WaitForMenu(), kPopUpItems);
+    const WindowId menu = WaitForMenu();
+    const std::vector<QRect> rows = MenuRows(menu, kPopUpItems);
     ASSERT_EQ(rows.size(), kPopUpItems);
-    input::Click(rows[kCacher].center());
+    // The pointer goes to the item as a hand moves it, in small steps, and the click waits for
+    // the item to light up. A menu that Qt 6.8 opens before the program has seen the pointer
+    // move takes it as still until more than six motions have come (QMenu's "has the mouse
+    // moved"), and a press before that closes the menu; Qt 6.4 measures from where it opened.
+    const QImage unlit = x.grab(rows[kCacher]);
+    const QPoint from = x.geometry(menu).topLeft(), to = rows[kCacher].center();
+    constexpr int kSteps = 12;
+    for (int step = 1; step <= kSteps; ++step)
+        input::Move(from + (to - from) * step / kSteps);
+    ASSERT_TRUE(WaitUntil([&] { return x.grab(rows[kCacher]) != unlit; }))
+        << "Cacher never lit up under the pointer";
+    input::Click(to);
     ASSERT_TRUE(WaitUntil([&] { return !x.viewable(main); })) << "Cacher did not hide it";
 
     // Activate, as a left click on the panel's icon, shows it again.
