@@ -362,11 +362,13 @@ bool XSession::pointerGrabbed() {
 
 std::optional<WindowId> XSession::trayIcon(int pid) {
     // trayer's panel holds one socket window per icon, and the icon's own window inside it.
+    // The panel is the client window with that name: a frame window drawn around it (mutter
+    // 48's) may carry the name too, and has no WM_STATE.
     std::vector<WindowId> todo = children(m_root);
     while (!todo.empty()) {
         const WindowId w = todo.back();
         todo.pop_back();
-        if (stringProperty(w, "WM_NAME", XA_STRING) == "panel") {
+        if (stringProperty(w, "WM_NAME", XA_STRING) == "panel" && wmState(w)) {
             for (WindowId socket : children(w))
                 for (WindowId icon : children(socket))
                     if (this->pid(icon) == pid && viewable(icon))
