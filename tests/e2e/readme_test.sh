@@ -8,4 +8,8 @@ top=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/kestrimo-readme.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 git clone -q "$top" "$work/kestrimo"
+# A newcomer's shell sets none of our variables (scripts/test-debian13 names its build folders).
+for name in $(compgen -v KESTRIMO_); do
+    unset "$name"
+done
 KESTRIMO_E2E_CLONE=$work/kestrimo "$top/scripts/e2e-env" "$1" --gtest_filter='ReadmeTest.*'
