@@ -50,6 +50,17 @@ int TitleWidth(const std::string& title) {
     return QFontMetrics(font).horizontalAdvance(QString::fromStdString(title).trimmed());
 }
 
+// Two pictures of the pop-up menu's same captions: the bold item went from `from` to `to`,
+// and the others weigh the same.
+bool BoldMoved(const std::vector<int>& before, const std::vector<int>& after, int from, int to) {
+    for (std::size_t item = 0; item < before.size(); ++item)
+        if (static_cast<int>(item) != from && static_cast<int>(item) != to &&
+            before[item] != after[item])
+            return false;
+    return after[static_cast<std::size_t>(from)] < before[static_cast<std::size_t>(from)] &&
+           after[static_cast<std::size_t>(to)] > before[static_cast<std::size_t>(to)];
+}
+
 // Public: the tables of cases below drive it through functions of their own.
 class TrayTest : public KestrimoTest {
 public:
@@ -83,6 +94,15 @@ public:
             weights.push_back(DarkPixels(x.grab(row), QRect(QPoint(), row.size())));
         return weights;
     }
+    // The weights once they are as `expected` says, or as last seen. A menu shown again may
+    // show its last showing's picture for a moment, then nothing, before its own: mutter 48
+    // composites it so.
+    std::vector<int> Weights(const std::vector<QRect>& rows,
+                             const std::function<bool(const std::vector<int>&)>& expected) {
+        std::vector<int> weights;
+        WaitUntil([&] { return expected(weights = Weights(rows)); });
+        return weights;
+    }
     void Choose(const std::vector<QRect>& rows, int item) {
         input::Click(rows[static_cast<std::size_t>(item)].center());
         // The menu lets the pointer go a moment after it closes.
@@ -111,11 +131,12 @@ public:
         bytes << in.rdbuf();
         return bytes.str();
     }
-    // A click on the empty desktop closes the menu and reaches no window.
+    // Esc closes the menu. (A click on the bare desktop would too, but at times it crashes
+    // mutter 48, in clutter_stage_process_event.)
     void Dismiss() {
-        input::Click({20, x.screenSize().height() - 20});
+        input::Key("Escape");
         if (!WaitUntil([&] { return !x.openMenu(app().pid()); }))
-            throw std::runtime_error("the menu stayed open after a click beside it");
+            throw std::runtime_error("the menu stayed open after Esc");
     }
 
 private:
@@ -132,9 +153,12 @@ TEST_F(TrayTest, RightPressOpensThePopUpWithCacherInBoldAndCacherHidesTheWindow)
     Choose(rows, kCacher);
     EXPECT_TRUE(WaitUntil([&] { return !x.viewable(main()); })) << "Cacher left the window shown";
 
-    const std::vector<int> hidden = Weights(PopUp());
-    Dismiss();
     // The same captions in both menus: only the default item's weight changes.
+    const auto afficherBold = [&](const std::vector<int>& w) {
+        return BoldMoved(atStart, w, kCacher, kAfficher);
+    };
+    const std::vector<int> hidden = Weights(PopUp(), afficherBold);
+    Dismiss();
     EXPECT_GT(atStart[kCacher], hidden[kCacher]) << "Cacher is not the bold item at start";
     EXPECT_GT(hidden[kAfficher], atStart[kAfficher]) << "Afficher is not bold after Cacher";
     for (int item : {kMinimiser, kRecommencer, kAPropos, kQuitter})
@@ -157,11 +181,16 @@ TEST_F(TrayTest, LeftPressShowsTheHiddenWindowAndLeavesAfficherTheBoldItem) {
         << x.wmState(main()).value_or(0);
 
     rows = PopUp();
-    EXPECT_GT(Weights(rows)[kAfficher], cacherBold[kAfficher])
+    const auto afficherBold = [&](const std::vector<int>& w) {
+        return BoldMoved(cacherBold, w, kCacher, kAfficher);
+    };
+    EXPECT_TRUE(afficherBold(Weights(rows, afficherBold)))
         << "the left press moved the bold item back to Cacher";
     Choose(rows, kAfficher);
     EXPECT_TRUE(Shown());
-    EXPECT_EQ(Weights(PopUp()), cacherBold) << "Afficher did not make Cacher the bold item";
+    EXPECT_EQ(Weights(PopUp(), [&](const std::vector<int>& w) { return w == cacherBold; }),
+              cacherBold)
+        << "Afficher did not make Cacher the bold item";
     Dismiss();
 }
 
