@@ -453,9 +453,9 @@ void KestrimoTest::DragWithWindowManager(QPoint from, QPoint to) {
             throw std::runtime_error("the window stopped following the pointer");
         }
     }
-    // What shows now is the window manager's move cursor: the window manager has moved the
-    // window at a motion that came after it took the pointer. The program's own cursors are no
-    // help here: the same cursor may be named or not, as Qt's version has it.
+    // The window manager moved the window at a motion that came once it held the pointer: what
+    // shows now is its move cursor, and the move has ended when that goes. Cursors are told
+    // apart by serial: KWin's move cursor has no name, nor have Qt 6.8's own.
     const unsigned long moveCursor = x.cursorSerial();
     input::Release(to);
     if (!WaitUntil([&] { return x.cursorSerial() != moveCursor; }))
