@@ -36,7 +36,9 @@ public:
 
     QSize screenSize() const;
 
-    // The windows the window manager manages (_NET_CLIENT_LIST) that belong to the process.
+    // The windows the window manager manages (_NET_CLIENT_LIST) that belong to the process,
+    // or with kAnyProcess to any (a program may not say its process: xev).
+    static constexpr int kAnyProcess = -1;
     std::vector<WindowId> clientWindows(int pid);
     // The first managed, viewable window of the process whose title is exactly `title`.
     std::optional<WindowId> findWindow(int pid, const std::string& title);
