@@ -95,15 +95,15 @@ bool WindowMover::filter(QEvent* event) {
 }
 
 // Qt's startSystemMove asks for the left button, whatever is held; the window manager would
-// then wait for a left release that never comes. Other buttons move the window by hand.
+// then wait for a left release that never comes. Other buttons move the window by hand, and so
+// does a left button released already, with the release still on its way to us (a flick): the
+// window manager's move begun now would outlive that release, and the window would stick to
+// the pointer; ours follows the motions queued before it, and ends there.
 void WindowMover::beginMove(QPoint pointer) {
-    if (m_button == Qt::LeftButton) {
-        // Released already, with the release still on its way to us: a move begun now would
-        // outlive it, and the window would stick to the pointer.
-        if (framework::ButtonHeld(Qt::LeftButton) == false) {
-            dragEnded();
-            return;
-        }
+    if (m_button == Qt::LeftButton && framework::ButtonHeld(Qt::LeftButton) != false) {
+        m_movePointer = pointer;
+        m_moveStart = outer().topLeft();
+        m_movedBySystem = false;
         if (framework::StartSystemMove(m_window->windowHandle(), m_pressedAt)) {
             m_state = State::SystemMove;
             return;
@@ -123,6 +123,8 @@ void WindowMover::watchButton() {
         m_buttonWatch.stop();
         return;
     }
+    if (m_state == State::SystemMove && outer().topLeft() != m_moveStart)
+        m_movedBySystem = true;
     if (framework::ButtonHeld(m_button) == false)
         dragEnded();
 }
@@ -131,6 +133,14 @@ void WindowMover::dragEnded() {
     m_buttonWatch.stop();
     if (m_state == State::ManualMove && m_surface)
         m_surface->releaseMouse();
+    // Released before the window manager's move took the pointer, or before it saw a motion:
+    // that move may never start, or outlive the release, or end where it began (KWin puts the
+    // pointer back where the press was). It is called off, and the window goes where the drag
+    // had taken the pointer.
+    if (m_state == State::SystemMove && !m_movedBySystem && outer().topLeft() == m_moveStart) {
+        framework::CancelSystemMove(m_window->windowHandle());
+        moveOuterTo(m_movePointer - m_pressInFrame);
+    }
     m_state = State::Idle;
     m_surface = nullptr;
     if (!m_magnet->isChecked())

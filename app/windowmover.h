@@ -82,6 +82,11 @@ private:
     Qt::MouseButton m_button = Qt::NoButton;
     QPoint m_pressedAt;    // global
     QPoint m_pressInFrame; // the press, from the window's outer top-left corner
+    // The pointer (global) and the outer top-left when the window manager's move began, and
+    // whether that move has moved the window since.
+    QPoint m_movePointer;
+    QPoint m_moveStart;
+    bool m_movedBySystem = false;
     QTimer m_buttonWatch;
     std::optional<QPoint> m_followStart; // the outer top-left before the follow moved it
     bool m_followPressed = false;

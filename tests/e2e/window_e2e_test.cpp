@@ -405,6 +405,81 @@ TEST_F(WindowTest, TapsAndOtherButtonsDragsEndWithTheirRelease) {
     }
 }
 
+// Drags whose release comes right behind one large motion: before the window manager's move
+// can begin, or once it holds the pointer but before it has seen any motion.
+struct Flick {
+    const char* name;
+    QPoint motion;
+    bool releaseOnceTheMoveHolds;
+};
+
+TEST_F(WindowTest, AFlickMovesTheWindowByTheWholeMotionWithOrWithoutTheMagnet) {
+    const Flick flicks[] = {
+        {"a flick", {200, 0}, false},
+        {"a release the window manager's move sees no motion before", {-200, 60}, true},
+    };
+    const QPoint clock(118, 25);
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<Cell> ones = Game(1).cells(1);
+    ASSERT_GE(ones.size(), 2 * std::size(flicks));
+    Grid board = Uniform("Cases");
+    QPoint expected = WindowAt();
+
+    std::size_t n = 0;
+    for (const bool magnet : {false, true}) {
+        if (magnet)
+            input::Key("F4");
+        for (const auto& [name, motion, waitForTheMove] : flicks) {
+            const std::string what = std::string(name) + (magnet ? " with the magnet" : "");
+            const QPoint from = InClientArea(clock), to = from + motion;
+            if (waitForTheMove) {
+                // The window manager's move shows a cursor of its own: neither the bare
+                // desktop's, where the pointer ends, nor the program's, which the press holds.
+                input::Move(to);
+                const unsigned long desktop = x.cursorSerial();
+                input::Move(from);
+                WaitUntil([&] { return x.cursorSerial() != desktop; });
+                const unsigned long program = x.cursorSerial();
+                input::Press(from);
+                input::Move(to);
+                WaitUntil([&] {
+                    const unsigned long shown = x.cursorSerial();
+                    return shown != desktop && shown != program;
+                });
+                input::Release(to);
+            } else {
+                input::Flick(from, to);
+            }
+            expected += motion;
+            ASSERT_TRUE(WaitUntil([&] { return WindowAt() == expected; }))
+                << what << " left the window at " << Name(WindowAt()) << ", not " << Name(expected);
+            BoardMovedBy(motion);
+
+            // The magnet's second drag leaves the window on the pointer until a click.
+            const QPoint aside = to + QPoint(10, -12);
+            input::Move(aside);
+            if (magnet && n % 2 == 1) {
+                expected += aside - to;
+                ASSERT_TRUE(WaitUntil([&] { return WindowAt() == expected; }))
+                    << "after " << what << " the window does not follow the pointer";
+                BoardMovedBy(aside - to);
+                input::Click(aside);
+            }
+            // A press on the board after it: a window still on the pointer would move instead.
+            const Cell cell = ones[n++];
+            At(board, cell) = "Mine1";
+            PressCell(cell);
+            const Grid seen = WaitForBoard(board);
+            EXPECT_EQ(seen, Canonical(board))
+                << "a press on the board after " << what << Show(seen);
+            EXPECT_EQ(Name(WindowAt()), Name(expected)) << "the window moved after " << what;
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
 TEST_F(WindowTest, AQuickDoubleClickOnTheClockOpensTheFontDialog) {
     Start();
     ASSERT_FALSE(HasFatalFailure());
