@@ -150,7 +150,7 @@ void TForm1::FormCreate() {
     Guard([this] {
         m_mover->setTitleBar(false);
         // Centred on the desktop at its first showing.
-        framework::CentreOnScreen(this, WindowMover::kFramelessSize);
+        framework::CentreOnScreen(this, WindowMover::kClientSize);
     });
     Guard([this] { AddSkins(); });
     Guard([this] { m_game.random.SeedRandom(m_env.now()); });

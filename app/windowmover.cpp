@@ -95,15 +95,15 @@ bool WindowMover::filter(QEvent* event) {
 }
 
 // Qt's startSystemMove asks for the left button, whatever is held; the window manager would
-// then wait for a left release that never comes. Other buttons move the window by hand.
+// then wait for a left release that never comes. Other buttons move the window by hand, and so
+// does a left button released already, with the release still on its way to us (a flick): the
+// window manager's move begun now would outlive that release, and the window would stick to
+// the pointer; ours follows the motions queued before it, and ends there.
 void WindowMover::beginMove(QPoint pointer) {
-    if (m_button == Qt::LeftButton) {
-        // Released already, with the release still on its way to us: a move begun now would
-        // outlive it, and the window would stick to the pointer.
-        if (framework::ButtonHeld(Qt::LeftButton) == false) {
-            dragEnded();
-            return;
-        }
+    if (m_button == Qt::LeftButton && framework::ButtonHeld(Qt::LeftButton) != false) {
+        m_movePointer = pointer;
+        m_moveStart = outer().topLeft();
+        m_movedBySystem = false;
         if (framework::StartSystemMove(m_window->windowHandle(), m_pressedAt)) {
             m_state = State::SystemMove;
             return;
@@ -123,6 +123,8 @@ void WindowMover::watchButton() {
         m_buttonWatch.stop();
         return;
     }
+    if (m_state == State::SystemMove && outer().topLeft() != m_moveStart)
+        m_movedBySystem = true;
     if (framework::ButtonHeld(m_button) == false)
         dragEnded();
 }
@@ -131,6 +133,14 @@ void WindowMover::dragEnded() {
     m_buttonWatch.stop();
     if (m_state == State::ManualMove && m_surface)
         m_surface->releaseMouse();
+    // Released before the window manager's move took the pointer, or before it saw a motion:
+    // that move may never start, or outlive the release, or end where it began (KWin puts the
+    // pointer back where the press was). It is called off, and the window goes where the drag
+    // had taken the pointer.
+    if (m_state == State::SystemMove && !m_movedBySystem && outer().topLeft() == m_moveStart) {
+        framework::CancelSystemMove(m_window->windowHandle());
+        moveOuterTo(m_movePointer - m_pressInFrame);
+    }
     m_state = State::Idle;
     m_surface = nullptr;
     if (!m_magnet->isChecked())
@@ -222,8 +232,7 @@ void WindowMover::applyFlags(bool titled) {
                 : Qt::FramelessWindowHint);
     if (m_window->windowFlags() != flags)
         m_window->setWindowFlags(flags);
-    m_window->setFixedSize(
-        (titled ? kTitledSize : kFramelessSize).shrunkBy(titled ? m_titledFrame : QMargins()));
+    m_window->setFixedSize(kClientSize);
 }
 
 // Window managers keep the frame of a mapped window whose decorations change (metacity and
@@ -245,18 +254,15 @@ void WindowMover::setTitleBar(bool titled) {
         const QPoint corner = m_window->frameGeometry().topLeft();
         applyFlags(titled);
         m_window->show();
-        // The client's own geometry: Qt's outer one lags behind a change of frame.
-        const auto fit = [this, corner, titled] {
+        const auto place = [this, corner] {
             const QWindow* window = m_window->windowHandle();
-            const QMargins frame = window && titled ? window->frameMargins() : QMargins();
-            const QSize client = (titled ? kTitledSize : kFramelessSize).shrunkBy(frame);
-            m_window->setFixedSize(client);
-            m_window->setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), client));
+            const QMargins frame = window ? window->frameMargins() : QMargins();
+            m_window->setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), kClientSize));
         };
-        fit();
-        QTimer::singleShot(150, this, [fit, generation, this] {
+        place();
+        QTimer::singleShot(150, this, [place, generation, this] {
             if (generation == m_titleGeneration)
-                fit();
+                place();
         });
         return;
     }
@@ -287,9 +293,10 @@ void WindowMover::remap() {
     fitFrame(m_titleGeneration);
 }
 
-// Once the window manager has framed the window (or not), the size without the frame and the
-// outer corner are known; ask for them until X shows them, and hold a moment to be sure the
-// window manager has done with it.
+// Once the window manager has framed the window (or not), the frame is known, and so where the
+// window goes for the outer corner to stay; ask for that place (and the window's own size,
+// should the window manager have changed it) until X shows it, and hold a moment to be sure
+// the window manager has done with it.
 void WindowMover::fitFrame(unsigned generation) {
     if (generation != m_titleGeneration)
         return;
@@ -312,9 +319,7 @@ void WindowMover::fitFrame(unsigned generation) {
     }
     if (m_titled)
         m_titledFrame = frame;
-    const QSize target = m_titled ? kTitledSize : kFramelessSize;
-    const QSize client = target.shrunkBy(frame);
-    if (outer() == QRect(m_corner, target) && m_window->size() == client) {
+    if (outer() == QRect(m_corner, kClientSize.grownBy(frame)) && m_window->size() == kClientSize) {
         if (m_settledChecks++ == 0) {
             // A fresh map may come up below the others, and without the keyboard.
             framework::KeepAbove(window);
@@ -333,8 +338,8 @@ void WindowMover::fitFrame(unsigned generation) {
         return;
     }
     if (m_nextRequest.hasExpired()) {
-        if (m_window->size() != client)
-            m_window->setFixedSize(client);
+        if (m_window->size() != kClientSize)
+            m_window->resize(kClientSize);
         moveOuterTo(m_corner, frame);
         m_nextRequest.setRemainingTime(100);
     }

@@ -22,9 +22,9 @@ namespace app {
 class WindowMover : public QObject {
     Q_OBJECT
 public:
-    // Outer sizes, frame included.
-    static constexpr QSize kFramelessSize{243, 315};
-    static constexpr QSize kTitledSize{249, 337};
+    // The window's own size, with or without the title bar: the window manager's frame is
+    // added around it.
+    static constexpr QSize kClientSize{243, 315};
 
     // `magnet` is the check mark that switches the magnet on.
     WindowMover(QWidget* window, const QAction* magnet);
@@ -41,8 +41,8 @@ public:
     bool filter(QEvent* event);
     bool followingPointer() const { return m_state == State::Following; }
 
-    // Shows the title bar (a close box only) or takes it away. The outer top-left corner
-    // stays; the outer size becomes kTitledSize or kFramelessSize.
+    // Shows the title bar (a close box only) or takes it away. The window keeps its size and
+    // the outer top-left corner stays where it was.
     void setTitleBar(bool titled);
 
     // Minimises the window, which has no minimise button while it shows its title bar.
@@ -82,6 +82,11 @@ private:
     Qt::MouseButton m_button = Qt::NoButton;
     QPoint m_pressedAt;    // global
     QPoint m_pressInFrame; // the press, from the window's outer top-left corner
+    // The pointer (global) and the outer top-left when the window manager's move began, and
+    // whether that move has moved the window since.
+    QPoint m_movePointer;
+    QPoint m_moveStart;
+    bool m_movedBySystem = false;
     QTimer m_buttonWatch;
     std::optional<QPoint> m_followStart; // the outer top-left before the follow moved it
     bool m_followPressed = false;

@@ -222,37 +222,60 @@ void KeepAbove(QWindow* window) {
     XFlush(display);
 }
 
+namespace {
+
+// Offered by the running window manager: it has said so on the root window.
+bool MoveOffered(Display* display, Atom moveResize) {
+    const auto supported = Property32(display, DefaultRootWindow(display),
+                                      Intern(display, "_NET_SUPPORTED"), XA_ATOM, 4096);
+    return supported && HasWindowManager(display) &&
+           std::find(supported->begin(), supported->end(), static_cast<long>(moveResize)) !=
+               supported->end();
+}
+
+void SendMoveResize(Display* display, ::Window id, Atom moveResize, QPoint at, long action) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = id;
+    event.xclient.message_type = moveResize;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = at.x();
+    event.xclient.data.l[1] = at.y();
+    event.xclient.data.l[2] = action;
+    event.xclient.data.l[3] = Button1;
+    event.xclient.data.l[4] = 1; // from an application
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+}
+
+} // namespace
+
 bool StartSystemMove(QWindow* window, QPoint pressedAt) {
     Display* display = X11Display();
     const auto id = XId(window);
     if (!display || !id)
         return false;
-    // A window manager that offers the move has said so on the root window.
-    const ::Window root = DefaultRootWindow(display);
     const Atom moveResize = Intern(display, "_NET_WM_MOVERESIZE");
-    const auto supported =
-        Property32(display, root, Intern(display, "_NET_SUPPORTED"), XA_ATOM, 4096);
-    const bool offered = supported && std::find(supported->begin(), supported->end(),
-                                                static_cast<long>(moveResize)) != supported->end();
-    if (!offered || !HasWindowManager(display))
+    if (!MoveOffered(display, moveResize))
         return false;
-
-    const QPoint at = (QPointF(pressedAt) * window->devicePixelRatio()).toPoint();
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = *id;
-    event.xclient.message_type = moveResize;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = at.x();
-    event.xclient.data.l[1] = at.y();
-    event.xclient.data.l[2] = 8; // _NET_WM_MOVERESIZE_MOVE
-    event.xclient.data.l[3] = Button1;
-    event.xclient.data.l[4] = 1; // from an application
     // The window manager takes the pointer, which our press holds until we let it go.
     XUngrabPointer(display, CurrentTime);
-    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XFlush(display);
+    constexpr long kMove = 8; // _NET_WM_MOVERESIZE_MOVE
+    SendMoveResize(display, *id, moveResize,
+                   (QPointF(pressedAt) * window->devicePixelRatio()).toPoint(), kMove);
     return true;
+}
+
+void CancelSystemMove(QWindow* window) {
+    Display* display = X11Display();
+    const auto id = XId(window);
+    if (!display || !id)
+        return;
+    const Atom moveResize = Intern(display, "_NET_WM_MOVERESIZE");
+    constexpr long kCancel = 11; // _NET_WM_MOVERESIZE_CANCEL
+    if (MoveOffered(display, moveResize))
+        SendMoveResize(display, *id, moveResize, QPoint(), kCancel);
 }
 
 std::optional<bool> ButtonHeld(Qt::MouseButton button) {

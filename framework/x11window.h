@@ -50,6 +50,10 @@ void KeepAbove(QWindow* window);
 // pointer has travelled would leave the window behind by that much.)
 bool StartSystemMove(QWindow* window, QPoint pressedAt);
 
+// Ends the window manager's move begun above, if it is still under way: the window goes back
+// where the move began.
+void CancelSystemMove(QWindow* window);
+
 // Whether the pointer's button is held down now, in the X server's own view, which is ahead
 // of the events Qt has delivered so far. None without X11.
 std::optional<bool> ButtonHeld(Qt::MouseButton button);

@@ -36,6 +36,12 @@ std::string Name(const QRect& r) {
     return Name(r.topLeft()) + " " + std::to_string(r.width()) + " x " + std::to_string(r.height());
 }
 
+// As _NET_FRAME_EXTENTS gives them: left, right, top, bottom.
+std::string Name(const QMargins& m) {
+    return std::to_string(m.left()) + ", " + std::to_string(m.right()) + ", " +
+           std::to_string(m.top()) + ", " + std::to_string(m.bottom());
+}
+
 // The layout of the n-th game of a run that keeps 10 mines.
 Layout Game(int n) {
     return Layout::ForGames(kFrozen.seed(), std::vector<int>(static_cast<std::size_t>(n), 10));
@@ -66,6 +72,31 @@ protected:
             << "the main window never got the keyboard focus";
     }
     QPoint WindowAt() { return x.geometry(MainWindow()).topLeft(); }
+
+    // The frame the window manager has put around the window: none where it has put the
+    // window in no frame window (metacity and mutter then leave the property as it was; KWin
+    // takes it away).
+    QMargins Frame(WindowId w) {
+        const auto extents = x.frameExtents(w);
+        if (!extents || !x.hasFrameWindow(w))
+            return {};
+        const auto& [left, right, top, bottom] = *extents;
+        return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                static_cast<int>(bottom)};
+    }
+    // With the title bar or without, the window itself is the same: the frame goes around it,
+    // and its outer corner is `corner`.
+    bool FramedAt(WindowId w, QPoint corner, bool titled) {
+        const QMargins frame = Frame(w);
+        return (frame.top() > 0) == titled &&
+               x.geometry(w) == QRect(corner + QPoint(frame.left(), frame.top()), kClient) &&
+               x.outerGeometry(w) == QRect(corner, kClient.grownBy(frame));
+    }
+    bool Above(WindowId w) {
+        const auto state = x.netWmState(w);
+        return std::find(state.begin(), state.end(), "_NET_WM_STATE_ABOVE") != state.end();
+    }
+    static constexpr QSize kClient{243, 315};
 };
 
 TEST_F(WindowTest, CtrlNCoversTheBoardAgain) {
@@ -115,41 +146,37 @@ TEST_F(WindowTest, EnterStartsExactlyOneNewGameAndOnlyWithoutModifiers) {
     }
 }
 
-TEST_F(WindowTest, F3ShowsTheTitleBarAt249x337AndTakesItAwayAt243x315KeepingTheTopLeft) {
+TEST_F(WindowTest, F3PutsTheTitleBarAroundTheUnchangedWindowAndKeepsItsOuterCorner) {
     // Twelve presses in a row: a window manager that keeps some state across the switches
     // shows it only after a few.
     Start();
     ASSERT_FALSE(HasFatalFailure());
     const WindowId main = MainWindow();
-    const QPoint topLeft = x.outerGeometry(main).topLeft();
+    const QPoint corner = x.outerGeometry(main).topLeft();
+    // The pointer off the window: what it hovers would show in the pictures.
+    input::Move(corner + QPoint(kClient.width() + 100, kClient.height() + 100));
+    ASSERT_TRUE(WaitUntil([&] { return FramedAt(main, corner, false); }));
+    const QImage before = x.grab(x.geometry(main));
 
     for (int press = 1; press <= 12; ++press) {
         const bool titled = press % 2 == 1;
         input::Key("F3");
-        const QRect expected(topLeft, titled ? QSize(249, 337) : QSize(243, 315));
-        const auto framed = [&] {
-            const auto extents = x.frameExtents(main);
-            // KWin takes the property away from a window it does not frame; metacity and
-            // mutter leave it as it was, but put the window in no frame window.
-            if (titled)
-                return x.hasFrameWindow(main) && extents && (*extents)[2] > 0;
-            return !x.hasFrameWindow(main) || !extents || *extents == std::array<long, 4>{};
-        };
-        const auto above = [&] {
-            const auto state = x.netWmState(main);
-            return std::find(state.begin(), state.end(), "_NET_WM_STATE_ABOVE") != state.end();
-        };
         // The window manager moves a window whose frame changes; the program puts it back.
         WaitUntil([&] {
-            return x.outerGeometry(main) == expected && framed() && above() && x.hasFocus(main);
+            return FramedAt(main, corner, titled) && Above(main) && x.hasFocus(main) &&
+                   x.grab(x.geometry(main)) == before;
         });
         const std::string when = "after F3 number " + std::to_string(press);
-        EXPECT_EQ(Name(x.outerGeometry(main)), Name(expected)) << when;
-        const auto extents = x.frameExtents(main).value_or(std::array<long, 4>{-1, -1, -1, -1});
-        EXPECT_TRUE(framed()) << (titled ? "no title bar " : "a frame left ") << when
-                              << ": frame extents " << extents[0] << ", " << extents[1] << ", "
-                              << extents[2] << ", " << extents[3];
-        EXPECT_TRUE(above()) << "not above the other windows " << when;
+        const QMargins frame = Frame(main);
+        EXPECT_EQ(frame.top() > 0, titled)
+            << (titled ? "no title bar " : "a frame left ") << when << ": " << Name(frame);
+        EXPECT_EQ(Name(x.geometry(main)),
+                  Name(QRect(corner + QPoint(frame.left(), frame.top()), kClient)))
+            << "the window itself " << when << ", in a frame of " << Name(frame);
+        EXPECT_EQ(Name(x.outerGeometry(main)), Name(QRect(corner, kClient.grownBy(frame))))
+            << "the outer rectangle " << when << ", a frame of " << Name(frame);
+        EXPECT_TRUE(x.grab(x.geometry(main)) == before) << "the window's picture changed " << when;
+        EXPECT_TRUE(Above(main)) << "not above the other windows " << when;
         // The next F3 must reach the window.
         ASSERT_TRUE(x.hasFocus(main)) << "no keyboard focus " << when;
     }
@@ -162,13 +189,11 @@ TEST_F(WindowTest, TheTitledWindowKeepsItsSizeAndCannotBeMaximised) {
     const WindowId main = MainWindow();
     const QPoint topLeft = x.outerGeometry(main).topLeft();
     const QPoint client = WindowAt();
-    const QRect titled(topLeft, QSize(249, 337));
     input::Key("F3");
-    ASSERT_TRUE(WaitUntil([&] {
-        const auto extents = x.frameExtents(main);
-        return x.outerGeometry(main) == titled && extents && (*extents)[2] > 0;
-    })) << "the title bar never came: "
-        << Name(x.outerGeometry(main));
+    ASSERT_TRUE(WaitUntil([&] { return FramedAt(main, topLeft, true); }))
+        << "the title bar never came: " << Name(x.outerGeometry(main)) << ", a frame of "
+        << Name(Frame(main));
+    const QRect titled = x.outerGeometry(main);
 
     for (const std::string action : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
                                      "_NET_WM_ACTION_MAXIMIZE_VERT"}) {
@@ -205,10 +230,10 @@ TEST_F(WindowTest, F2Minimises) {
         ASSERT_EQ(x.wmState(main), kNormalState);
         const std::string when = titled ? "with the title bar" : "without the title bar";
         if (titled) {
+            const QPoint corner = x.outerGeometry(main).topLeft();
             input::Key("F3");
-            ASSERT_TRUE(WaitUntil([&] {
-                return x.outerGeometry(main).size() == QSize(249, 337) && x.hasFocus(main);
-            })) << "no title bar after F3";
+            ASSERT_TRUE(WaitUntil([&] { return FramedAt(main, corner, true) && x.hasFocus(main); }))
+                << "no title bar after F3";
         }
 
         input::Key("F2");
@@ -377,6 +402,81 @@ TEST_F(WindowTest, TapsAndOtherButtonsDragsEndWithTheirRelease) {
         EXPECT_EQ(Name(WindowAt()), Name(expected)) << "the window moved after " << name;
         if (HasFailure())
             return;
+    }
+}
+
+// Drags whose release comes right behind one large motion: before the window manager's move
+// can begin, or once it holds the pointer but before it has seen any motion.
+struct Flick {
+    const char* name;
+    QPoint motion;
+    bool releaseOnceTheMoveHolds;
+};
+
+TEST_F(WindowTest, AFlickMovesTheWindowByTheWholeMotionWithOrWithoutTheMagnet) {
+    const Flick flicks[] = {
+        {"a flick", {200, 0}, false},
+        {"a release the window manager's move sees no motion before", {-200, 60}, true},
+    };
+    const QPoint clock(118, 25);
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<Cell> ones = Game(1).cells(1);
+    ASSERT_GE(ones.size(), 2 * std::size(flicks));
+    Grid board = Uniform("Cases");
+    QPoint expected = WindowAt();
+
+    std::size_t n = 0;
+    for (const bool magnet : {false, true}) {
+        if (magnet)
+            input::Key("F4");
+        for (const auto& [name, motion, waitForTheMove] : flicks) {
+            const std::string what = std::string(name) + (magnet ? " with the magnet" : "");
+            const QPoint from = InClientArea(clock), to = from + motion;
+            if (waitForTheMove) {
+                // The window manager's move shows a cursor of its own: neither the bare
+                // desktop's, where the pointer ends, nor the program's, which the press holds.
+                input::Move(to);
+                const unsigned long desktop = x.cursorSerial();
+                input::Move(from);
+                WaitUntil([&] { return x.cursorSerial() != desktop; });
+                const unsigned long program = x.cursorSerial();
+                input::Press(from);
+                input::Move(to);
+                WaitUntil([&] {
+                    const unsigned long shown = x.cursorSerial();
+                    return shown != desktop && shown != program;
+                });
+                input::Release(to);
+            } else {
+                input::Flick(from, to);
+            }
+            expected += motion;
+            ASSERT_TRUE(WaitUntil([&] { return WindowAt() == expected; }))
+                << what << " left the window at " << Name(WindowAt()) << ", not " << Name(expected);
+            BoardMovedBy(motion);
+
+            // The magnet's second drag leaves the window on the pointer until a click.
+            const QPoint aside = to + QPoint(10, -12);
+            input::Move(aside);
+            if (magnet && n % 2 == 1) {
+                expected += aside - to;
+                ASSERT_TRUE(WaitUntil([&] { return WindowAt() == expected; }))
+                    << "after " << what << " the window does not follow the pointer";
+                BoardMovedBy(aside - to);
+                input::Click(aside);
+            }
+            // A press on the board after it: a window still on the pointer would move instead.
+            const Cell cell = ones[n++];
+            At(board, cell) = "Mine1";
+            PressCell(cell);
+            const Grid seen = WaitForBoard(board);
+            EXPECT_EQ(seen, Canonical(board))
+                << "a press on the board after " << what << Show(seen);
+            EXPECT_EQ(Name(WindowAt()), Name(expected)) << "the window moved after " << what;
+            if (HasFailure())
+                return;
+        }
     }
 }
 

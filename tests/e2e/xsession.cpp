@@ -444,6 +444,15 @@ void Move(QPoint rootPos) {
     Xdotool(MoveTo(rootPos));
 }
 
+void Flick(QPoint from, QPoint to, int button) {
+    auto args = MoveTo(from);
+    args.insert(args.end(), {"mousedown", std::to_string(button)});
+    const auto motion = MoveTo(to);
+    args.insert(args.end(), motion.begin(), motion.end());
+    args.insert(args.end(), {"mouseup", std::to_string(button)});
+    Xdotool(args);
+}
+
 void Type(const std::string& text) {
     Xdotool({"type", "--delay", "20", "--", text});
 }

@@ -116,6 +116,8 @@ void Release(QPoint rootPos, int button = 1);
 void Key(const std::string& keysym);
 // The pointer moves with no button held.
 void Move(QPoint rootPos);
+// A press at `from`, one motion to `to` and the release there, one right behind the other.
+void Flick(QPoint from, QPoint to, int button = 1);
 // Each character as its key (with Shift where the layout needs it).
 void Type(const std::string& text);
 } // namespace input

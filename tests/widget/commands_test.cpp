@@ -184,17 +184,21 @@ private slots:
         QVERIFY(form->isVisible());
     }
 
+    // The window keeps its size; the frame, if any, is added around it.
     void titleBarSwitchesAndKeepsTheCorner() {
         const QPoint corner = form->frameGeometry().topLeft();
-        form->Aff->trigger();
-        QVERIFY(!(form->windowFlags() & Qt::FramelessWindowHint));
-        QVERIFY(form->windowFlags() & Qt::WindowStaysOnTopHint);
-        QTRY_COMPARE(form->frameGeometry().size(), QSize(249, 337));
-        QCOMPARE(form->frameGeometry().topLeft(), corner);
-        form->Aff->trigger();
-        QVERIFY(form->windowFlags() & Qt::FramelessWindowHint);
-        QTRY_COMPARE(form->frameGeometry().size(), QSize(243, 315));
-        QCOMPARE(form->frameGeometry().topLeft(), corner);
+        for (const bool titled : {true, false}) {
+            form->Aff->trigger();
+            QCOMPARE(!(form->windowFlags() & Qt::FramelessWindowHint), titled);
+            QVERIFY(form->windowFlags() & Qt::WindowStaysOnTopHint);
+            QCOMPARE(form->size(), QSize(243, 315));
+            const auto framed = [&] {
+                const QMargins frame = form->windowHandle()->frameMargins();
+                return form->frameGeometry() == QRect(corner, QSize(243, 315).grownBy(frame)) &&
+                       form->geometry().topLeft() == corner + QPoint(frame.left(), frame.top());
+            };
+            QTRY_VERIFY(framed());
+        }
     }
 
     // The window's dialogs block the window alone (the tray icon answers meanwhile), have a
