@@ -12,6 +12,7 @@
 #include "framework/folders.h"
 #include "framework/guard.h"
 #include "framework/strtoint.h"
+#include "framework/tray.h"
 #include "framework/x11window.h"
 
 #include <QApplication>
@@ -225,6 +226,16 @@ void TForm1::createMenus() {
 void TForm1::createTrayIcon() {
     trayIcon = new QSystemTrayIcon(ProgramIcon(), this);
     trayIcon->setToolTip(QStringLiteral("Kestrimo!"));
+    // A host on the session bus draws the item's menu itself from what the program publishes:
+    // GNOME's AppIndicator extension and XFCE's panel never ask the program to open one. An
+    // XEmbed icon opens PM1 itself on a right press (trayRightPress).
+    if (framework::TrayIsStatusNotifierItem()) {
+        trayIcon->setContextMenu(PM1);
+        connect(PM1, &QMenu::aboutToShow, this, [this] {
+            raise();
+            activateWindow();
+        });
+    }
     connect(trayIcon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::Context)

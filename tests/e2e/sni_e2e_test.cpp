@@ -1,7 +1,8 @@
 // The tray icon over D-Bus (StatusNotifierItem), as KDE Plasma, GNOME's AppIndicator extension
 // and XFCE's panel host it: a private session bus with a small watcher, the program's item
-// registered there, its title and tip, and its two calls, while a dialog is open: ContextMenu
-// opens the pop-up menu, Activate shows the hidden window.
+// registered there, its title and tip, and its calls, while a dialog is open: ContextMenu
+// opens the pop-up menu, Activate shows the hidden window, and the menu published over
+// DBusMenu, which the hosts draw themselves, runs its commands.
 
 #include "kestrimo_fixture.h"
 
@@ -14,6 +15,40 @@ namespace {
 // The tray's pop-up menu, top to bottom, without its separator.
 constexpr std::size_t kPopUpItems = 6;
 constexpr int kCacher = 2;
+
+// One item of a published menu: its id and its label, or "-" for a separator.
+struct MenuItem {
+    int id = 0;
+    std::string label;
+    bool operator==(const MenuItem&) const = default;
+};
+
+// The items under the root of a DBusMenu layout as dbus-send prints it: each item's struct
+// opens with its id, then its properties, label and type among them.
+std::vector<MenuItem> ParseLayout(const std::string& printed) {
+    std::vector<MenuItem> items;
+    std::istringstream lines(printed);
+    std::string line, previous;
+    const auto quoted = [](const std::string& l) {
+        const auto from = l.find('"'), to = l.rfind('"');
+        return from == to ? std::string() : l.substr(from + 1, to - from - 1);
+    };
+    while (std::getline(lines, line)) {
+        const auto at = line.find("int32 ");
+        if (previous.find("struct {") != std::string::npos && at != std::string::npos) {
+            const int id = std::stoi(line.substr(at + 6));
+            if (id != 0)
+                items.push_back({id, {}});
+        } else if (!items.empty() && previous.find("string \"label\"") != std::string::npos) {
+            items.back().label = quoted(line);
+        } else if (!items.empty() && previous.find("string \"type\"") != std::string::npos &&
+                   quoted(line) == "separator") {
+            items.back().label = "-";
+        }
+        previous = line;
+    }
+    return items;
+}
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -62,10 +97,12 @@ protected:
         const auto from = at + mark.size();
         return output.substr(from, output.find('\n', at) - from);
     }
-    // dbus-send to the item: its reply as printed, or empty if the call failed.
-    std::string Call(const std::vector<std::string>& arguments) {
+    // dbus-send to the item's object at `path`: its reply as printed, or empty if the call
+    // failed.
+    std::string Call(const std::vector<std::string>& arguments,
+                     const std::string& path = "/StatusNotifierItem") {
         std::vector<std::string> argv = {"dbus-send", "--session", "--print-reply",
-                                         "--dest=" + *m_item, "/StatusNotifierItem"};
+                                         "--dest=" + *m_item, path};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         const std::string reply = folder.work() + "/reply.txt";
         Process call({.argv = argv,
@@ -81,11 +118,27 @@ protected:
                      "string:" + name});
     }
 
+    // The item's menu as a host reads it: ready once the program has registered the item.
+    std::vector<MenuItem> PublishedMenu() {
+        return ParseLayout(
+            Call({"com.canonical.dbusmenu.GetLayout", "int32:0", "int32:-1", "array:string:"},
+                 kMenuPath));
+    }
+    // A host's click on an item of the published menu.
+    bool Click(const MenuItem& item) {
+        return !Call({"com.canonical.dbusmenu.Event", "int32:" + std::to_string(item.id),
+                      "string:clicked", "variant:int32:0", "uint32:0"},
+                     kMenuPath)
+                    .empty();
+    }
+    static constexpr const char* kMenuPath = "/MenuBar";
+
     std::optional<std::string> m_item;
+    std::string m_address;
 
 private:
     std::unique_ptr<Process> m_bus, m_watcher;
-    std::string m_address, m_watcherOutput;
+    std::string m_watcherOutput;
 };
 
 TEST_F(StatusNotifierTest, TheIconIsAnItemOnTheBusWithItsMenuAndItsActivation) {
@@ -131,6 +184,57 @@ TEST_F(StatusNotifierTest, TheIconIsAnItemOnTheBusWithItsMenuAndItsActivation) {
     EXPECT_TRUE(WaitUntil([&] { return x.viewable(main) && x.wmState(main) == 1; }))
         << "Activate did not show the window";
     EXPECT_TRUE(x.viewable(*prompt)) << "the prompt went away";
+}
+
+// GNOME's AppIndicator extension and XFCE's panel never call ContextMenu: they draw the menu the
+// item publishes. It is the pop-up menu, item for item; opening it brings the main window to
+// the foreground, and its commands run while a dialog of the window is open.
+TEST_F(StatusNotifierTest, ThePopUpMenuIsPublishedForTheHostToDraw) {
+    StartBus();
+    ASSERT_FALSE(HasFatalFailure());
+    Launch(std::nullopt, OnTheBus());
+    const WindowId main = MainWindow();
+    FindCoveredBoard();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitUntil([&] { return (m_item = Registered()).has_value(); }))
+        << "the program registered no item with the watcher";
+
+    EXPECT_NE(Property("Menu").find(kMenuPath), std::string::npos) << Property("Menu");
+    const std::vector<MenuItem> menu = PublishedMenu();
+    std::vector<std::string> labels;
+    for (const MenuItem& item : menu)
+        labels.push_back(item.label);
+    ASSERT_EQ(labels, (std::vector<std::string>{"Minimiser", "Recommencer", "Cacher", "Afficher",
+                                                "-", "A Propos", "Quitter"}));
+    const MenuItem cacher = menu[2], afficher = menu[3], quitter = menu[6];
+
+    // Another window takes the keyboard; the host's "about to show" gives it back to the game.
+    Process other({.argv = {"xev", "-name", "kestrimo-e2e-other"},
+                   .env = {},
+                   .output = folder.work() + "/xev.log",
+                   .stdoutFile = "/dev/null"});
+    const auto otherWindow = x.waitForWindow(XSession::kAnyProcess, "kestrimo-e2e-other");
+    ASSERT_TRUE(otherWindow.has_value()) << "xev opened no window";
+    ASSERT_TRUE(WaitUntil([&] { return x.hasFocus(*otherWindow); }));
+    ASSERT_NE(Call({"com.canonical.dbusmenu.AboutToShow", "int32:0"}, kMenuPath), "");
+    EXPECT_TRUE(WaitUntil([&] { return x.hasFocus(main); }))
+        << "the menu opened without bringing the window to the foreground";
+
+    ASSERT_TRUE(WaitUntil([&] { return x.hasFocus(main); }));
+    input::Key("ctrl+b");
+    const auto prompt = x.waitForWindow(app().pid(), "Personalisation");
+    ASSERT_TRUE(prompt.has_value()) << "Ctrl+B opened no prompt";
+
+    ASSERT_TRUE(Click(cacher));
+    EXPECT_TRUE(WaitUntil([&] { return !x.viewable(main); })) << "Cacher did not hide it";
+    ASSERT_TRUE(Click(afficher));
+    EXPECT_TRUE(WaitUntil([&] { return x.viewable(main) && x.wmState(main) == 1; }))
+        << "Afficher did not show it";
+    EXPECT_TRUE(x.viewable(*prompt)) << "the prompt went away";
+
+    ASSERT_TRUE(Click(quitter));
+    ASSERT_TRUE(app().waitExit(5000ms)) << "Quitter left the program running";
+    EXPECT_EQ(*app().status(), 0);
 }
 
 } // namespace

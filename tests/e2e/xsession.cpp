@@ -97,7 +97,7 @@ std::vector<WindowId> XSession::clientWindows(int pid) {
     if (!clients)
         return result;
     for (WindowId w : *clients)
-        if (this->pid(w) == pid)
+        if (pid == kAnyProcess || this->pid(w) == pid)
             result.push_back(w);
     return result;
 }

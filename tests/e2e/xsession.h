@@ -36,7 +36,9 @@ public:
 
     QSize screenSize() const;
 
-    // The windows the window manager manages (_NET_CLIENT_LIST) that belong to the process.
+    // The windows the window manager manages (_NET_CLIENT_LIST) that belong to the process,
+    // or with kAnyProcess to any (a program may not say its process: xev).
+    static constexpr int kAnyProcess = -1;
     std::vector<WindowId> clientWindows(int pid);
     // The first managed, viewable window of any process with this title.
     std::optional<WindowId> findAnyWindow(const std::string& title);
