@@ -6,6 +6,7 @@
 
 #include "kestrimo_fixture.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -37,23 +38,59 @@ std::vector<std::string> Strings(const std::string& reply, const std::string& be
     return found;
 }
 
-// The part of the picture that changed, as runs of columns: the bands of columns with a
-// changed pixel, split where a few unchanged columns lie between.
-std::vector<QRect> ChangedColumns(const QImage& before, const QImage& after) {
+// The parts of the picture that changed: the boxes of changed pixels over runs of columns
+// with a changed pixel, split where a few unchanged columns lie between.
+std::vector<QRect> ChangedParts(const QImage& before, const QImage& after) {
     constexpr int gap = 4;
-    std::vector<QRect> runs;
-    for (int column = 0; column < after.width(); ++column) {
-        bool changed = false;
-        for (int y = 0; y < after.height() && !changed; ++y)
-            changed = before.pixel(column, y) != after.pixel(column, y);
-        if (!changed)
-            continue;
-        if (!runs.empty() && runs.back().right() >= column - gap)
-            runs.back().setRight(column);
-        else
-            runs.emplace_back(column, 0, 1, after.height());
+    std::vector<QRect> parts;
+    for (int column = 0; column < after.width(); ++column)
+        for (int y = 0; y < after.height(); ++y) {
+            if (before.pixel(column, y) == after.pixel(column, y))
+                continue;
+            const QRect pixel(column, y, 1, 1);
+            if (!parts.empty() && parts.back().right() >= column - gap)
+                parts.back() |= pixel;
+            else
+                parts.push_back(pixel);
+        }
+    return parts;
+}
+
+// An icon's place: about square and at least 12 pixels a side (the expander's arrow that
+// Plasma's tray moves aside, a program's name in GNOME's top bar are not).
+bool IconLike(const QRect& part) {
+    const int shorter = std::min(part.width(), part.height());
+    const int longer = std::max(part.width(), part.height());
+    return shorter >= 12 && longer * 2 <= shorter * 3;
+}
+
+// The bounding box of the changed pixels connected to `seed` (none if it did not change).
+QRect ChangedAround(const QImage& before, const QImage& after, QPoint seed) {
+    const auto changed = [&](QPoint p) {
+        return after.rect().contains(p) && before.pixel(p) != after.pixel(p);
+    };
+    if (!changed(seed))
+        return {};
+    std::vector<bool> seen(static_cast<std::size_t>(after.width() * after.height()));
+    const auto index = [&](QPoint p) {
+        return static_cast<std::size_t>(p.y() * after.width() + p.x());
+    };
+    std::vector<QPoint> todo = {seed};
+    seen[index(seed)] = true;
+    QRect box(seed, QSize(1, 1));
+    while (!todo.empty()) {
+        const QPoint p = todo.back();
+        todo.pop_back();
+        box |= QRect(p, QSize(1, 1));
+        for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+            const QPoint next = p + step;
+            if (changed(next) && !seen[index(next)]) {
+                seen[index(next)] = true;
+                todo.push_back(next);
+            }
+        }
     }
-    return runs;
+    return box;
 }
 
 // Light text on a dark menu (GNOME Shell's) turned into dark text on light, for TextRows.
@@ -77,6 +114,13 @@ protected:
     void TearDown() override {
         if (x.foreignMenu(-1) || (Desktop() == "gnome" && m_menuArea.isValid()))
             input::Key("Escape");
+        // Ended through its shutdown, which takes the icon away: GNOME's extension keeps the
+        // icon of a killed program in the top bar.
+        if (m_main != 0 && ::kill(app().pid(), SIGTERM) == 0)
+            app().waitExit(5000ms);
+        input::Move({x.screenSize().width() / 2, x.screenSize().height() - 1});
+        if (m_icon)
+            s_lastIcon = {*m_icon, m_iconPicture};
         KestrimoTest::TearDown();
     }
 
@@ -100,8 +144,10 @@ protected:
         return Output(argv);
     }
 
-    // The bus name of the program's item in the host's watcher, if the watcher lists it.
-    std::optional<std::string> Item(int pid) {
+    // The bus names of the items the host's watcher lists whose program is still on the bus
+    // (GNOME's extension lists an item for some seconds after its program was killed).
+    std::vector<std::string> Items() {
+        std::vector<std::string> live;
         const std::string items =
             Call("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
                  {"org.freedesktop.DBus.Properties.Get", "string:org.kde.StatusNotifierWatcher",
@@ -109,12 +155,25 @@ protected:
         for (std::string item : Strings(items, "string ")) {
             // "SERVICE/PATH"; GNOME's extension writes "SERVICE@PATH".
             item = item.substr(0, item.find_first_of("/@"));
-            const std::string owner =
-                Call("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                     {"org.freedesktop.DBus.GetConnectionUnixProcessID", "string:" + item});
-            if (owner.find("uint32 " + std::to_string(pid) + "\n") != std::string::npos)
-                return item;
+            if (Pid(item))
+                live.push_back(item);
         }
+        return live;
+    }
+    std::optional<int> Pid(const std::string& service) {
+        const std::string owner =
+            Call("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                 {"org.freedesktop.DBus.GetConnectionUnixProcessID", "string:" + service});
+        const auto at = owner.find("uint32 ");
+        if (at == std::string::npos)
+            return std::nullopt;
+        return std::stoi(owner.substr(at + 7));
+    }
+    // The bus name of the program's item in the host's watcher, if the watcher lists it.
+    std::optional<std::string> Item(int pid) {
+        for (const std::string& item : Items())
+            if (Pid(item) == pid)
+                return item;
         return std::nullopt;
     }
     // The labels of the item's menu over DBusMenu, as the host reads them, separators as "-".
@@ -166,11 +225,31 @@ protected:
         return pictures;
     }
 
-    // Starts the program and finds its icon in a panel: the rightmost of what appeared there
-    // since the program started that is about as wide as the panel is high, or less (GNOME's
-    // top bar also shows the focused program's name and icon at its left end).
+    // Starts the program and finds its icon in a panel: the rightmost icon-like part of what
+    // changed there since the program started (GNOME's top bar also shows the focused
+    // program's icon, at its left end).
     void Start() {
-        const std::vector<QImage> before = PanelPictures();
+        // The icon of the program of an earlier test may still be going away: GNOME's
+        // extension takes it off the top bar a while after the program has left the bus.
+        if (s_lastIcon) {
+            const auto [place, picture] = *s_lastIcon;
+            ASSERT_TRUE(WaitUntil([&] { return x.grab(place) != picture; }, 10000ms))
+                << "the icon of the earlier test's program stayed";
+        }
+        std::vector<std::string> items;
+        ASSERT_TRUE(WaitUntil([&] { return (items = Items()).empty(); }, 10000ms))
+            << "the watcher still lists " << items.front();
+        std::vector<QImage> before = PanelPictures();
+        auto since = std::chrono::steady_clock::now();
+        const auto still = [&] {
+            std::vector<QImage> now = PanelPictures();
+            if (now != before) {
+                before = std::move(now);
+                since = std::chrono::steady_clock::now();
+            }
+            return std::chrono::steady_clock::now() - since >= 300ms;
+        };
+        ASSERT_TRUE(WaitUntil(still, 10000ms)) << "the panels do not keep still";
         Launch();
         m_main = MainWindow();
         FindCoveredBoard();
@@ -184,13 +263,13 @@ protected:
                 return false;
             m_icon.reset();
             for (std::size_t band = 0; band < bands.size(); ++band)
-                for (const QRect& run : ChangedColumns(before[band], now[band]))
-                    if (run.width() >= 8 && run.width() <= bands[band].height() + 4)
-                        m_icon = run.translated(bands[band].topLeft());
+                for (const QRect& part : ChangedParts(before[band], now[band]))
+                    if (IconLike(part))
+                        m_icon = part.translated(bands[band].topLeft());
             return m_icon.has_value();
         };
         ASSERT_TRUE(WaitUntil(found, 20000ms)) << "no icon appeared in the panels";
-        m_panelsWithIcon = PanelPictures();
+        m_iconPicture = x.grab(*m_icon);
     }
     WindowId main() const { return m_main; }
     QPoint Icon() const { return m_icon->center(); }
@@ -237,7 +316,7 @@ protected:
     }
     // The icon left the panels: the watcher no longer lists it, and the picture where it was
     // is no longer the icon's.
-    bool IconGone(int pid) { return !Item(pid) && PanelPictures() != m_panelsWithIcon; }
+    bool IconGone(int pid) { return !Item(pid) && x.grab(*m_icon) != m_iconPicture; }
 
     std::optional<std::string> m_item;
 
@@ -252,16 +331,14 @@ private:
                 throw std::runtime_error("no menu of the shell opened");
             return x.geometry(*menu);
         }
+        // The menu hangs below the icon: the changed pixels joined to the one under it (the
+        // window behind may change too, as the program raises it).
         QRect changed;
         const QRect screen(QPoint(), x.screenSize());
-        const auto area = x.workArea();
+        const QPoint seed(Icon().x(), x.workArea()->top() + 8);
         WaitUntil([&] {
             const QImage now = x.grab(screen);
-            QRect box;
-            for (int y = area->top(); y < now.height(); ++y)
-                for (int column = 0; column < now.width(); ++column)
-                    if (now.pixel(column, y) != before.pixel(column, y))
-                        box |= QRect(column, y, 1, 1);
+            const QRect box = ChangedAround(before, now, seed);
             const bool settled = !box.isEmpty() && box == changed;
             changed = box;
             return settled;
@@ -274,7 +351,9 @@ private:
     WindowId m_main = 0;
     std::optional<QRect> m_icon;
     QRect m_menuArea;
-    std::vector<QImage> m_panelsWithIcon;
+    QImage m_iconPicture;
+    // Where the icon of the suite's last program was, and how it looked.
+    static inline std::optional<std::pair<QRect, QImage>> s_lastIcon;
 };
 
 // The icon in the panel, its menu as the shell shows it, "Cacher" and the icon's click.
