@@ -120,7 +120,7 @@ protected:
             app().waitExit(5000ms);
         input::Move({x.screenSize().width() / 2, x.screenSize().height() - 1});
         if (m_icon)
-            s_lastIcon = {*m_icon, m_iconPicture};
+            s_lastIcon = *m_icon;
         KestrimoTest::TearDown();
     }
 
@@ -231,9 +231,12 @@ protected:
     void Start() {
         // The icon of the program of an earlier test may still be going away: GNOME's
         // extension takes it off the top bar a while after the program has left the bus.
+        // It is gone once its place looks as it did before the suite's first program.
+        if (!s_bare)
+            s_bare = x.grab(QRect(QPoint(), x.screenSize()));
         if (s_lastIcon) {
-            const auto [place, picture] = *s_lastIcon;
-            ASSERT_TRUE(WaitUntil([&] { return x.grab(place) != picture; }, 10000ms))
+            const QRect place = *s_lastIcon;
+            ASSERT_TRUE(WaitUntil([&] { return x.grab(place) == s_bare->copy(place); }, 10000ms))
                 << "the icon of the earlier test's program stayed";
         }
         std::vector<std::string> items;
@@ -352,8 +355,9 @@ private:
     std::optional<QRect> m_icon;
     QRect m_menuArea;
     QImage m_iconPicture;
-    // Where the icon of the suite's last program was, and how it looked.
-    static inline std::optional<std::pair<QRect, QImage>> s_lastIcon;
+    // The screen before the suite's first program, and where the last program's icon was.
+    static inline std::optional<QImage> s_bare;
+    static inline std::optional<QRect> s_lastIcon;
 };
 
 // The icon in the panel, its menu as the shell shows it, "Cacher" and the icon's click.
