@@ -102,6 +102,14 @@ std::vector<WindowId> XSession::clientWindows(int pid) {
     return result;
 }
 
+std::optional<WindowId> XSession::findAnyWindow(const std::string& title) {
+    if (const auto clients = cardinals(m_root, "_NET_CLIENT_LIST", XA_WINDOW))
+        for (WindowId w : *clients)
+            if (this->title(w) == title && viewable(w))
+                return w;
+    return std::nullopt;
+}
+
 std::optional<WindowId> XSession::findWindow(int pid, const std::string& title) {
     for (WindowId w : clientWindows(pid))
         if (this->title(w) == title && viewable(w))
@@ -396,6 +404,33 @@ std::optional<WindowId> XSession::openMenu(int pid) {
             return w;
     }
     return std::nullopt;
+}
+
+std::optional<WindowId> XSession::foreignMenu(int pid) {
+    const std::array<unsigned long, 3> menus = {atom("_NET_WM_WINDOW_TYPE_POPUP_MENU"),
+                                                atom("_NET_WM_WINDOW_TYPE_DROPDOWN_MENU"),
+                                                atom("_NET_WM_WINDOW_TYPE_MENU")};
+    for (WindowId w : children(m_root)) {
+        XWindowAttributes attributes;
+        g_lastError = 0;
+        if (!XGetWindowAttributes(m_display, w, &attributes) || g_lastError ||
+            attributes.map_state != IsViewable || !attributes.override_redirect ||
+            this->pid(w) == pid)
+            continue;
+        const auto types = cardinals(w, "_NET_WM_WINDOW_TYPE", XA_ATOM);
+        if (types && std::find_first_of(types->begin(), types->end(), menus.begin(), menus.end()) !=
+                         types->end())
+            return w;
+    }
+    return std::nullopt;
+}
+
+std::optional<QRect> XSession::workArea() {
+    const auto area = cardinals(m_root, "_NET_WORKAREA", XA_CARDINAL);
+    if (!area || area->size() < 4)
+        return std::nullopt;
+    return QRect(static_cast<int>((*area)[0]), static_cast<int>((*area)[1]),
+                 static_cast<int>((*area)[2]), static_cast<int>((*area)[3]));
 }
 
 namespace input {

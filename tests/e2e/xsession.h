@@ -40,6 +40,8 @@ public:
     // or with kAnyProcess to any (a program may not say its process: xev).
     static constexpr int kAnyProcess = -1;
     std::vector<WindowId> clientWindows(int pid);
+    // The first managed, viewable window of any process with this title.
+    std::optional<WindowId> findAnyWindow(const std::string& title);
     // The first managed, viewable window of the process whose title is exactly `title`.
     std::optional<WindowId> findWindow(int pid, const std::string& title);
     std::optional<WindowId> waitForWindow(int pid, const std::string& title,
@@ -92,6 +94,11 @@ public:
     // A menu of the process open on the screen: a viewable override-redirect window that is
     // no tooltip.
     std::optional<WindowId> openMenu(int pid);
+    // A menu on the screen that belongs to no window of the process: a desktop shell's menu,
+    // a viewable override-redirect window typed as a pop-up or drop-down menu.
+    std::optional<WindowId> foreignMenu(int pid);
+    // The part of the screen that the desktop's panels leave to windows (_NET_WORKAREA).
+    std::optional<QRect> workArea();
 
 private:
     std::vector<WindowId> children(WindowId w);
