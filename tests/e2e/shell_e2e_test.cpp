@@ -9,7 +9,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -30,11 +29,17 @@ std::string Desktop() {
 
 // Every quoted string of dbus-send's reply that follows `before`, in order.
 std::vector<std::string> Strings(const std::string& reply, const std::string& before) {
-    const std::regex quoted(before + "\"([^\"]*)\"");
+    // (No std::regex: GCC 12 warns inside it under the sanitizers.)
     std::vector<std::string> found;
-    for (auto it = std::sregex_iterator(reply.begin(), reply.end(), quoted);
-         it != std::sregex_iterator(); ++it)
-        found.push_back((*it)[1]);
+    const std::string open = before + '"';
+    for (auto at = reply.find(open); at != std::string::npos; at = reply.find(open, at)) {
+        at += open.size();
+        const auto end = reply.find('"', at);
+        if (end == std::string::npos)
+            break;
+        found.push_back(reply.substr(at, end - at));
+        at = end + 1;
+    }
     return found;
 }
 
@@ -187,13 +192,19 @@ protected:
         const std::string layout =
             Call(item, path[0],
                  {"com.canonical.dbusmenu.GetLayout", "int32:0", "int32:-1", "array:string:"});
+        // Each property's name comes before its value: "label" then the item's text, "type"
+        // then "separator" for a separator.
+        const std::vector<std::string> strings = Strings(layout, "string ");
         std::vector<std::string> labels;
-        const std::regex entry(R"re(string "(label|type)"\s+variant\s+string "([^"]*)")re");
-        for (auto it = std::sregex_iterator(layout.begin(), layout.end(), entry);
-             it != std::sregex_iterator(); ++it)
-            labels.push_back((*it)[1] == "type" ? ((*it)[2] == "separator" ? "-" : "")
-                                                : (*it)[2].str());
-        std::erase(labels, "");
+        for (std::size_t i = 0; i + 1 < strings.size(); ++i) {
+            if (strings[i] == "label") {
+                labels.push_back(strings[i + 1]);
+                ++i;
+            } else if (strings[i] == "type" && strings[i + 1] == "separator") {
+                labels.push_back("-");
+                ++i;
+            }
+        }
         return labels;
     }
 
