@@ -133,6 +133,17 @@ protected:
     }
     static constexpr const char* kMenuPath = "/MenuBar";
 
+    // The bus, the watcher, and the program on them, its board drawn and its item registered.
+    void StartWithItem() {
+        StartBus();
+        ASSERT_FALSE(HasFatalFailure());
+        Launch(std::nullopt, OnTheBus());
+        FindCoveredBoard();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(WaitUntil([&] { return (m_item = Registered()).has_value(); }))
+            << "the program registered no item with the watcher";
+    }
+
     std::optional<std::string> m_item;
     std::string m_address;
 
@@ -142,14 +153,9 @@ private:
 };
 
 TEST_F(StatusNotifierTest, TheIconIsAnItemOnTheBusWithItsMenuAndItsActivation) {
-    StartBus();
+    StartWithItem();
     ASSERT_FALSE(HasFatalFailure());
-    Launch(std::nullopt, OnTheBus());
     const WindowId main = MainWindow();
-    FindCoveredBoard();
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(WaitUntil([&] { return (m_item = Registered()).has_value(); }))
-        << "the program registered no item with the watcher";
 
     EXPECT_NE(Property("Title").find("\"Kestrimo\""), std::string::npos) << Property("Title");
     EXPECT_NE(Property("ToolTip").find("\"Kestrimo!\""), std::string::npos) << Property("ToolTip");
@@ -190,14 +196,9 @@ TEST_F(StatusNotifierTest, TheIconIsAnItemOnTheBusWithItsMenuAndItsActivation) {
 // item publishes. It is the pop-up menu, item for item; opening it brings the main window to
 // the foreground, and its commands run while a dialog of the window is open.
 TEST_F(StatusNotifierTest, ThePopUpMenuIsPublishedForTheHostToDraw) {
-    StartBus();
+    StartWithItem();
     ASSERT_FALSE(HasFatalFailure());
-    Launch(std::nullopt, OnTheBus());
     const WindowId main = MainWindow();
-    FindCoveredBoard();
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(WaitUntil([&] { return (m_item = Registered()).has_value(); }))
-        << "the program registered no item with the watcher";
 
     EXPECT_NE(Property("Menu").find(kMenuPath), std::string::npos) << Property("Menu");
     const std::vector<MenuItem> menu = PublishedMenu();
