@@ -68,11 +68,10 @@ TForm1::TForm1(Environment environment)
 
     // What follows a won board: the name, the score line, the Hall of Fame.
     m_game.winEntry = [this] {
-        scores::WinEntry(
-            this, m_scoreFile, hallOfFame(),
-            {.clockText = [this] { return Label1->text(); },
-             .mineCountText = [this] { return QString::fromStdString(m_game.MineCountText); }},
-            m_env.scores);
+        scores::WinEntry(this, m_scoreFile, hallOfFame(),
+                         {.clockText = Label1->text(),
+                          .mineCountText = QString::fromStdString(m_game.MineCountText)},
+                         m_env.scores);
     };
 
     createControls();

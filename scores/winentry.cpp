@@ -34,10 +34,9 @@ bool ConfirmClear(QWidget* parent) {
 void WinEntry(QWidget* parent, ScoreFile& file, TScore& hallOfFame, const WinFacts& facts,
               const ScoreEnvironment& environment) {
     const QString name = environment.askName(parent);
-    // The date, the clock and the count of the moment the name was given, not of the win.
+    // The date of the moment the name was given.
     const QString date = framework::ShortDate(environment.today());
-    const QString clockText = facts.clockText();
-    file.appendLine(ScoreLine(name, date, clockText, facts.mineCountText()));
+    file.appendLine(ScoreLine(name, date, facts.clockText, facts.mineCountText));
     framework::ExecModal(hallOfFame);
 }
 

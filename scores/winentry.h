@@ -25,16 +25,17 @@ struct ScoreEnvironment {
     std::function<QDate()> today = QDate::currentDate; // local; written as framework::ShortDate
 };
 
-// What the score line takes from the main window, read once the name prompt has closed: a
-// command run meanwhile (a new game from the tray) may have changed them.
+// What the score line takes from the main window, read as the won board is revealed: a
+// command run while the name is asked (a new game from the tray) resets the clock and may
+// change the count.
 struct WinFacts {
-    std::function<QString()> clockText;
-    std::function<QString()> mineCountText;
+    QString clockText;
+    QString mineCountText;
 };
 
-// The rest of a win, after the board is revealed: asks the name, then takes the date, the clock
-// text and the mine count, appends the line to the score file and shows the Hall of Fame
-// modally. When the append fails it raises, and the Hall of Fame is not shown.
+// The rest of a win, after the board is revealed: asks the name, then takes the date, appends
+// the line with the won game's facts to the score file and shows the Hall of Fame modally. When the
+// append fails it raises, and the Hall of Fame is not shown.
 void WinEntry(QWidget* parent, ScoreFile& file, TScore& hallOfFame, const WinFacts& facts,
               const ScoreEnvironment& environment = {});
 

@@ -304,6 +304,49 @@ TEST_F(TrayTest, TheIconAndItsMenuAnswerWhileADialogIsOpen) {
     }
 }
 
+// The score line carries the won game's time and mine count, taken as the board is revealed:
+// a new game chosen from the tray while the name is asked resets the clock, and changes nothing
+// of the line.
+TEST_F(TrayTest, ANewGameDuringTheNamePromptLeavesTheWonGameInTheScoreLine) {
+    Start(kFrozen);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitUntil([&] { return x.hasFocus(main()); }));
+    input::Key("ctrl+b");
+    const WindowId count = ViewableWindow("Personalisation");
+    input::Type("1");
+    input::Key("Return");
+    ASSERT_TRUE(WaitUntil([&] { return !x.viewable(count); }));
+    const Layout layout = Layout::ForGames(kFrozen.seed(), {10, 1});
+    // The clock's panel, above the board (both dialogs, centred, stay off it).
+    const QRect clock = QRect(29, -69, 137, 42).translated(board().topLeft());
+    const QImage startTime = x.grab(clock);
+
+    // A press next to the mine starts the clock; the win comes once it has ticked.
+    PressCell(layout.cells(1).front());
+    ASSERT_TRUE(WaitUntil([&] { return x.grab(clock) != startTime; }, 5000ms))
+        << "the clock did not tick";
+    PressCell(layout.cells(0).front());
+    const WindowId prompt = ViewableWindow("Vous avez gagné !!!");
+
+    Choose(PopUp(), kRecommencer);
+    EXPECT_TRUE(WaitUntil([&] { return x.grab(clock) == startTime; }))
+        << "Recommencer did not reset the clock";
+    ASSERT_TRUE(x.viewable(prompt));
+    ASSERT_EQ(RunCommand({"xdotool", "windowactivate", std::to_string(prompt)}), 0);
+    ASSERT_TRUE(WaitUntil([&] { return x.hasFocus(prompt); }));
+    input::Key("Return");
+    ViewableWindow(kHallOfFame);
+
+    // The name, the date (of the session's locale), the time, the count.
+    const std::string line = ScoreBytes();
+    ASSERT_GE(line.size(), 15u) << line;
+    EXPECT_EQ(line.substr(0, 5), "BOSS|") << line;
+    const std::string timeAndCount = line.substr(line.size() - 11);
+    EXPECT_NE(timeAndCount, "| 00:00|1\r\n") << "the new game's time was recorded: " << line;
+    EXPECT_EQ(timeAndCount.substr(0, 6), "| 00:0") << line;
+    EXPECT_EQ(timeAndCount.substr(7), "|1\r\n") << line;
+}
+
 // Each dialog is a dialog to the window manager: a title bar with a close box and nothing else
 // it can do (no resize, maximise or minimise), a fixed size, and room for its whole title in
 // the largest title-bar font of the common desktops (bold 11 points), beside an icon and a

@@ -25,10 +25,6 @@ using scores::TScore;
 
 namespace {
 
-scores::WinFacts Facts(const QString& clockText, const QString& mineCountText) {
-    return {[=] { return clockText; }, [=] { return mineCountText; }};
-}
-
 QPushButton* ButtonWithText(QWidget* dialog, const QString& text) {
     for (auto* button : dialog->findChildren<QPushButton*>())
         if (button->text() == text)
@@ -355,7 +351,7 @@ private slots:
                             }});
         scores::ScoreEnvironment environment;
         environment.today = [] { return QDate(2024, 12, 14); };
-        scores::WinEntry(nullptr, file, window(), Facts(" 01:23", "10"), environment);
+        scores::WinEntry(nullptr, file, window(), {" 01:23", "10"}, environment);
 
         QVERIFY(script.done());
         QCOMPARE(script.unexpected, 0);
@@ -375,8 +371,9 @@ private slots:
         scores::ScoreEnvironment environment;
         environment.askName = [](QWidget*) { return QString("Boss"); };
         ModalScript script({});
-        framework::Guard(
-            [&] { scores::WinEntry(nullptr, file, window(), Facts(" 00:09", "10"), environment); });
+        framework::Guard([&] {
+            scores::WinEntry(nullptr, file, window(), {" 00:09", "10"}, environment);
+        });
         QCOMPARE(errors, QStringList{"Fichier introuvable."});
         QVERIFY(!window().isVisible());
         QCOMPARE(script.unexpected, 0);
