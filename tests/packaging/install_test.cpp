@@ -236,16 +236,34 @@ TEST_F(Launcher, DataHomeIsTakenWhenAbsoluteOnly) {
               (home() / ".local/share/kestrimo").string());
 }
 
-TEST_F(Launcher, PlayersOwnFolderOfAShippedNameAndLinksOfRemovedSkinsStay) {
+// The player's own entry named like a shipped skin, in its case or another (the game compares
+// skin names without regard to ASCII case), keeps that skin's link out; a link whose skin is no
+// longer shipped stays.
+TEST_F(Launcher, PlayersOwnEntryOfAShippedNameInAnyCaseAndLinksOfRemovedSkinsStay) {
     const fs::path own = home() / ".local/share/kestrimo";
     fs::create_directories(own / "Nuit");
+    fs::create_directories(own / "default");
+    std::ofstream(own / "CONTRASTE") << "a file of the player's";
     const fs::path gone = shipped() / "Ancienne";
     fs::create_directory_symlink(gone, own / "Ancienne");
     Run({{"HOME", home().string()}});
-    auto expected = ShippedLinks();
-    expected["Nuit"] = "(folder)";
-    expected["Ancienne"] = gone.string();
+    const std::map<std::string, std::string> expected = {{"Nuit", "(folder)"},
+                                                         {"default", "(folder)"},
+                                                         {"CONTRASTE", "(file)"},
+                                                         {"Ancienne", gone.string()}};
     EXPECT_EQ(Entries(own), expected);
+
+    // A name that only begins like a shipped one is no match; a dangling link of another case
+    // is the player's entry too.
+    fs::remove_all(own);
+    fs::create_directories(own / "Nuit2");
+    fs::create_directory_symlink(gone, own / "contraste");
+    Run({{"HOME", home().string()}});
+    auto links = ShippedLinks();
+    links.erase("Contraste");
+    links["Nuit2"] = "(folder)";
+    links["contraste"] = gone.string();
+    EXPECT_EQ(Entries(own), links);
 }
 
 // Where the player can have no folder, they play in the shared one, as before.
