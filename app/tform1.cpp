@@ -26,6 +26,7 @@
 #include <QSystemTrayIcon>
 #include <QWindow>
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace app {
@@ -391,7 +392,34 @@ void TForm1::trayRightPress() {
     const QPoint at = QCursor::pos();
     raise();
     activateWindow();
-    PM1->popup(at);
+    // Qt closes every pop-up as the program goes inactive. Right after its window was hidden or
+    // minimised, the loss of the focus may reach the program only after this press, and the menu
+    // would open and vanish at once: it opens once the program is inactive, or half a second on.
+    const QWindow* focus = QGuiApplication::focusWindow();
+    const bool losingFocus =
+        QGuiApplication::applicationState() == Qt::ApplicationActive &&
+        (!focus || !focus->isVisible() || focus->visibility() == QWindow::Minimized);
+    if (!losingFocus) {
+        PM1->popup(at);
+        return;
+    }
+    auto* pending = new QObject(this); // both waits end with it
+    const auto open = [this, at, pending, opened = std::make_shared<bool>(false)] {
+        if (std::exchange(*opened, true))
+            return;
+        pending->deleteLater();
+        PM1->popup(at);
+    };
+    // Queued: in whatever order Qt tells of the new state and closes the pop-ups, the menu
+    // opens after both.
+    connect(
+        qApp, &QGuiApplication::applicationStateChanged, pending,
+        [open](Qt::ApplicationState state) {
+            if (state != Qt::ApplicationActive)
+                open();
+        },
+        Qt::QueuedConnection);
+    QTimer::singleShot(500, pending, open);
 }
 
 void TForm1::trayLeftPress() {

@@ -474,7 +474,8 @@ WindowId KestrimoTest::WaitForMenu() {
     std::optional<WindowId> menu;
     WaitUntil([&] { return (menu = x.openMenu(m_app->pid())).has_value(); });
     if (!menu)
-        throw std::runtime_error("no menu of the program is open");
+        throw std::runtime_error("no menu of the program is open; its windows:\n" +
+                                 x.describeTopLevels(m_app->pid()));
     return *menu;
 }
 

@@ -413,6 +413,27 @@ std::optional<WindowId> XSession::openMenu(int pid) {
     return std::nullopt;
 }
 
+std::string XSession::describeTopLevels(int pid) {
+    std::ostringstream out;
+    for (WindowId w : children(m_root)) {
+        XWindowAttributes a;
+        g_lastError = 0;
+        if (!XGetWindowAttributes(m_display, w, &a) || g_lastError || this->pid(w) != pid)
+            continue;
+        out << "0x" << std::hex << w << std::dec << " map " << a.map_state << " or "
+            << a.override_redirect << " " << a.width << "x" << a.height << "+" << a.x << "+" << a.y
+            << " types";
+        if (const auto types = cardinals(w, "_NET_WM_WINDOW_TYPE", XA_ATOM))
+            for (unsigned long t : *types)
+                if (char* name = XGetAtomName(m_display, t)) {
+                    out << " " << name;
+                    XFree(name);
+                }
+        out << "\n";
+    }
+    return out.str();
+}
+
 std::optional<WindowId> XSession::foreignMenu(int pid) {
     const std::array<unsigned long, 3> menus = {atom("_NET_WM_WINDOW_TYPE_POPUP_MENU"),
                                                 atom("_NET_WM_WINDOW_TYPE_DROPDOWN_MENU"),

@@ -97,6 +97,9 @@ public:
     // A menu of the process open on the screen: a viewable override-redirect window that is
     // no tooltip.
     std::optional<WindowId> openMenu(int pid);
+    // The program's top-level windows as X sees them, for a failure's message: id, map state,
+    // override-redirect, geometry and window types.
+    std::string describeTopLevels(int pid);
     // A menu on the screen that belongs to no window of the process: a desktop shell's menu,
     // a viewable override-redirect window typed as a pop-up or drop-down menu.
     std::optional<WindowId> foreignMenu(int pid);
