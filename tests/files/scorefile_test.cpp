@@ -424,8 +424,9 @@ private slots:
     }
 
     // Copies of the game started twice or more win at once. The file ends inside a hand-edited
-    // line, which the first of their wins ends, and only the first. Each round starts the
-    // copies together again.
+    // line, which the first of their wins ends, and only the first: the system keeps each
+    // line's write whole by itself, but not the look at the last line before it. Each round
+    // starts the copies together again.
     void copiesWritingAtOnceKeepEveryWinWhole() {
         constexpr int kCopies = 6, kWins = 10, kRounds = 5;
         const QByteArray edited("EDITED BY HAND");
