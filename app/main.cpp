@@ -13,6 +13,7 @@
 #include <vector>
 
 int main(int argc, char* argv[]) {
+    framework::LetThreadsEndBeforeTheLeakCheck();
     // In a Wayland session the window runs on XWayland, where it can stay on top, lose its
     // title bar and have a tray icon. Given as "-platform" after the program's name, so that
     // the program's own children never inherit it and a "-platform" on the command line wins.

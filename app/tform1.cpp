@@ -10,6 +10,7 @@
 #include "framework/classiclook.h"
 #include "framework/dialogs.h"
 #include "framework/folders.h"
+#include "framework/fontdialog.h"
 #include "framework/guard.h"
 #include "framework/strtoint.h"
 #include "framework/tray.h"
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QFontDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -65,6 +65,7 @@ TForm1::TForm1(Environment environment)
     connect(&T1, &QTimer::timeout, this, &TForm1::T1Timer);
 
     m_fontDialogFont = QFont(QStringLiteral("Sans Serif"), 8);
+    m_fontDialogColour = QApplication::palette().color(QPalette::WindowText);
 
     // What follows a won board: the name, the score line, the Hall of Fame.
     m_game.winEntry = [this] {
@@ -398,15 +399,14 @@ void TForm1::trayLeftPress() {
 }
 
 void TForm1::Label1DblClick() {
-    QFontDialog dialog(m_fontDialogFont, this);
+    framework::FontDialog dialog(m_fontDialogFont, m_fontDialogColour, this);
     if (framework::ExecModal(dialog) != QDialog::Accepted)
         return;
-    const QFont chosen = dialog.selectedFont();
-    m_fontDialogFont = chosen;
-    Label1->setFont(chosen);
-    // The dialog offers no colour: its colour is always the window-text colour.
+    m_fontDialogFont = dialog.selectedFont();
+    m_fontDialogColour = dialog.currentColour();
+    Label1->setFont(m_fontDialogFont);
     QPalette p = Label1->palette();
-    p.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
+    p.setColor(QPalette::WindowText, m_fontDialogColour);
     Label1->setPalette(p);
     Label1->adjustSize();
 }

@@ -10,6 +10,7 @@
 
 #include "windowmover.h"
 
+#include <QColor>
 #include <QFont>
 #include <QMainWindow>
 #include <QPoint>
@@ -154,7 +155,9 @@ private:
     scores::ScoreFile m_scoreFile;
     QStringList m_skinItemNames;
     std::vector<std::pair<QAction*, skins::SkinShortcut>> m_skinShortcuts; // in menu order
-    QFont m_fontDialogFont;         // FD starts from its own last choice, not from the clock's font
+    // FD starts from its own last choice, not from the clock's font and colour.
+    QFont m_fontDialogFont;
+    QColor m_fontDialogColour;
     WindowMover* m_mover = nullptr; // dragging, the magnet and the title bar
     about::TAboutBox* m_aboutBox = nullptr;
     scores::TScore* m_hallOfFame = nullptr;

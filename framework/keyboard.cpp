@@ -6,12 +6,65 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <memory>
+#include <string_view>
 
 namespace framework {
 namespace {
 
 // XKB key codes (evdev codes + 8) of the main block's keys 1 ... 9 and 0, on every layout.
 constexpr quint32 kKeyCode1 = 10, kKeyCode0 = 19;
+// The three rows of letter keys, from a US keyboard's Q to its M, and the letters a US layout
+// types there ("." for none).
+constexpr quint32 kKeyCodeQ = 24, kKeyCodeM = 58;
+constexpr std::string_view kUsLetters = "QWERTYUIOP....ASDFGHJKL.....ZXCVBNM";
+
+Display* X11Display() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->display() : nullptr;
+}
+
+std::optional<char16_t> KeysymLetter(KeySym sym) {
+    if (sym >= XK_a && sym <= XK_z)
+        return static_cast<char16_t>(u'A' + (sym - XK_a));
+    if (sym >= XK_A && sym <= XK_Z)
+        return static_cast<char16_t>(u'A' + (sym - XK_A));
+    return std::nullopt;
+}
+
+// The letter a key types without modifiers in a group (layout) of the keymap.
+std::optional<char16_t> GroupLetter(const XkbDescRec& keymap, quint32 code, int group) {
+    if (code < keymap.min_key_code || code > keymap.max_key_code ||
+        group >= XkbKeyNumGroups(&keymap, code))
+        return std::nullopt;
+    return KeysymLetter(XkbKeySymEntry(&keymap, code, 0, group));
+}
+
+// Whether a group of the keymap types Latin letters with its letter keys.
+bool IsLatinGroup(const XkbDescRec& keymap, int group) {
+    for (quint32 code = kKeyCodeQ; code <= kKeyCodeM; ++code)
+        if (GroupLetter(keymap, code, group))
+            return true;
+    return false;
+}
+
+// The X server's keymap as it is at the press of that time: the layouts may change while the
+// game runs, which Xlib's own copy of the keymap does not see under Qt. Read once a press, for
+// every shortcut that asks.
+const XkbDescRec* KeymapAtPress(Display* display, quint64 timestamp) {
+    struct Free {
+        void operator()(XkbDescPtr keymap) const { XkbFreeKeyboard(keymap, 0, True); }
+    };
+    static std::unique_ptr<XkbDescRec, Free> keymap;
+    static quint64 readAt = 0;
+    if (!keymap || readAt != timestamp) {
+        keymap.reset(XkbGetMap(display, XkbKeySymsMask, XkbUseCoreKbd));
+        readAt = timestamp;
+    }
+    return keymap.get();
+}
 
 } // namespace
 
@@ -27,9 +80,26 @@ std::optional<int> MainBlockDigit(const QKeyEvent& event) {
     return event.key() - Qt::Key_0;
 }
 
+std::optional<char16_t> LetterKey(const QKeyEvent& event) {
+    if (event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z)
+        return static_cast<char16_t>(u'A' + (event.key() - Qt::Key_A));
+    const quint32 code = event.nativeScanCode();
+    Display* display = X11Display();
+    const XkbDescRec* keymap =
+        code && display ? KeymapAtPress(display, event.timestamp()) : nullptr;
+    // The event's state holds the group it was typed in; a Latin one typed no letter here.
+    if (!keymap || IsLatinGroup(*keymap, XkbGroupForCoreState(event.nativeModifiers())))
+        return std::nullopt;
+    for (int group = 0; group < XkbNumKbdGroups; ++group)
+        if (IsLatinGroup(*keymap, group))
+            return GroupLetter(*keymap, code, group);
+    if (code < kKeyCodeQ || code > kKeyCodeM || kUsLetters[code - kKeyCodeQ] == '.')
+        return std::nullopt;
+    return static_cast<char16_t>(kUsLetters[code - kKeyCodeQ]);
+}
+
 bool LayoutHasPlainKey(QChar c) {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    Display* display = x11 ? x11->display() : nullptr;
+    Display* display = X11Display();
     if (!display)
         return QStringLiteral("`-=[]\\;',./").contains(c);
     // Keysyms of Latin-1 characters are their codes; the others are 0x1000000 + the code.

@@ -5,8 +5,12 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <dirent.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace framework {
@@ -57,6 +61,26 @@ void QuitOnTerminationSignals() {
 
 bool TerminationRequested() {
     return g_requested;
+}
+
+void LetThreadsEndBeforeTheLeakCheck() {
+#if defined(__SANITIZE_ADDRESS__)
+    // Exit handlers run last registered first; the sanitizer's check was registered before main.
+    std::atexit([] {
+        const auto threads = [] {
+            int count = 0;
+            if (DIR* tasks = ::opendir("/proc/self/task")) {
+                while (const dirent* entry = ::readdir(tasks))
+                    count += entry->d_name[0] != '.';
+                ::closedir(tasks);
+            }
+            return count;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (threads() > 1 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+#endif
 }
 
 } // namespace framework

@@ -13,4 +13,11 @@ void QuitOnTerminationSignals();
 // program's loop: a signal during start-up ends its dialogs, not the start-up itself.
 bool TerminationRequested();
 
+// Under the address sanitizer, the leak check at exit waits (up to two seconds) for the
+// program's other threads to end. Qt's D-Bus thread is told to end only as the process exits;
+// a check that ran while it was still ending found its thread data unreachable and reported
+// it. Call it first thing in main, so that it runs after every exit handler Qt registers. In
+// other builds it does nothing.
+void LetThreadsEndBeforeTheLeakCheck();
+
 } // namespace framework

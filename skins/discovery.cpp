@@ -127,7 +127,7 @@ bool SkinShortcut::matches(const QKeyEvent& event) const {
     case Kind::Digit:
         return framework::MainBlockDigit(event) == m_key.digitValue();
     case Kind::Letter:
-        return event.key() == Qt::Key_A + (m_key.unicode() - u'A');
+        return framework::LetterKey(event) == m_key.unicode();
     case Kind::Character:
         return !framework::MainBlockDigit(event) && event.text() == m_key;
     case Kind::None:

@@ -33,8 +33,10 @@ void CheckComponentName(const QString& name, const QStringList& taken);
 QChar NextKeyCharacter(QChar key);
 // The one-key shortcut of a skin item, from its key character:
 //   "1" ... "9"   the main block's digit key, whatever the layout types with it, never the keypad;
-//   "A" ... "Z"   the layout's letter key; a lower-case letter shares its capital's key, and the
-//                 item that comes first in the menu (the capital's) answers;
+//   "A" ... "Z"   the key that types the letter, or on a layout of another script the key of
+//                 that letter in the keymap's first Latin layout (framework::LetterKey); a
+//                 lower-case letter shares its capital's key, and the item that comes first in
+//                 the menu (the capital's) answers;
 //   "^"           none;
 //   any other     the key that types it without modifiers on the current layout
 //                 (layoutHasPlainKey), if there is one.

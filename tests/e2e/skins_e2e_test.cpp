@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 
 namespace fs = std::filesystem;
 
@@ -41,6 +42,20 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(WaitUntil([&] { return x.hasFocus(MainWindow()); }));
     }
+    // Skins of a solid covered tile each, named Peau10, Peau11..., so that the menu keys 1 ... 9
+    // and then letters.
+    void AddColouredSkins(int count) {
+        for (int i = 0; i < count; ++i) {
+            const fs::path skin = fs::path(folder.path()) / ("Peau" + std::to_string(10 + i));
+            fs::copy(fs::path(folder.path()) / "Default", skin, fs::copy_options::recursive);
+            QImage cases(20, 20, QImage::Format_RGB32);
+            cases.fill(qRgb(40 + 8 * i, 220 - 8 * i, 120));
+            if (!cases.save(QString::fromStdString((skin / "Cases.bmp").string()), "BMP"))
+                throw std::runtime_error("cannot write " + (skin / "Cases.bmp").string());
+        }
+    }
+    // The skin the letter key opens: the tenth in the menu is A's.
+    std::string SkinOfLetter(char letter) const { return m_listed.at(9 + (letter - 'A')); }
     std::string KeyOf(const std::string& skin) const {
         const auto at = std::find(m_listed.begin(), m_listed.end(), skin);
         if (at == m_listed.end() || at - m_listed.begin() >= 9)
@@ -136,16 +151,47 @@ TEST_F(SkinsTest, SkinWithFileNamesInCapitalsLoads) {
     EXPECT_FALSE(x.findWindow(app().pid(), kErrorBoxTitle)) << "an error box came";
 }
 
-// On a French keyboard the main block's digit keys type "&", "é", "\"" ... and the digits need
-// Shift: the skins still switch with those keys alone (XKB key codes 10, 11 ...), and the
-// keypad's digits do not switch.
-class FrenchKeyboardTest : public SkinsTest {
+// Tests on other keyboard layouts, the next test on a US one again.
+class KeyboardLayoutTest : public SkinsTest {
 protected:
-    void SetUp() override { ASSERT_EQ(RunCommand({"setxkbmap", "fr"}), 0) << "setxkbmap fr"; }
     void TearDown() override {
         RunCommand({"setxkbmap", "us"});
         SkinsTest::TearDown();
     }
+    // The layouts setxkbmap makes of these arguments, the group-th of them the active one.
+    void SetLayouts(const std::vector<std::string>& arguments, int group = 0) {
+        std::vector<std::string> command{"setxkbmap"};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        ASSERT_EQ(RunCommand(command), 0) << "setxkbmap " << arguments.back();
+        ASSERT_TRUE(x.lockKeyboardGroup(group)) << "no group " << group;
+    }
+    // Sets a flag, which a switch covers with the new game, and presses the key (xdotool's key
+    // code or keysym): the letter's skin covers the board, or with no letter, the flag stays.
+    void ExpectKeyOpens(const std::string& key, char letter) {
+        if (!CellShows({0, 0}, SkinTile(m_current, "Flags")))
+            PressCell({0, 0}, 3);
+        ASSERT_TRUE(WaitUntil([&] { return CellShows({0, 0}, SkinTile(m_current, "Flags")); }));
+        input::Key(key);
+        if (!letter) {
+            SettleWithFacePress();
+            EXPECT_TRUE(CellShows({0, 0}, SkinTile(m_current, "Flags")))
+                << "the key " << key << " switched skins";
+            return;
+        }
+        m_current = SkinOfLetter(letter);
+        EXPECT_TRUE(WaitUntil([&] { return BoardAll(SkinTile(m_current, "Cases")); }))
+            << "the key " << key << " did not switch to " << m_current << ", keyed " << letter;
+    }
+
+    std::string m_current = "Default";
+};
+
+// On a French keyboard the main block's digit keys type "&", "é", "\"" ... and the digits need
+// Shift: the skins still switch with those keys alone (XKB key codes 10, 11 ...), and the
+// keypad's digits do not switch.
+class FrenchKeyboardTest : public KeyboardLayoutTest {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(SetLayouts({"fr"})); }
     // A key pressed by its key code, as the user's finger does it, whatever the layout.
     static void PressKeyCode(int code) { input::Key(std::to_string(code)); }
 };
@@ -178,6 +224,61 @@ TEST_F(FrenchKeyboardTest, DigitKeysSwitchSkinsAndTheKeypadDoesNot) {
         current = m_listed[i];
     }
 }
+
+// A letter skin's key on layouts of every kind: the key that types the letter, or on a layout
+// of another script the key of that letter in the keymap's first Latin layout, or else a US
+// keyboard's. xdotool sends a key given by its code in the keymap's first group, so a key of
+// another group goes by what it types there.
+struct LetterKeyCase {
+    const char* name;
+    std::vector<std::string> layouts; // setxkbmap's arguments
+    int group;                        // the active layout among them
+    std::string key;                  // a key code, or a keysym of the active layout
+    char letter;                      // the letter skin that answers; 0: none
+};
+
+const LetterKeyCase kLetterKeyCases[] = {
+    {"US_Q", {"us"}, 0, "24", 'Q'},
+    {"French_A_on_Qs_place", {"fr"}, 0, "24", 'A'},
+    {"French_comma_on_Ms_place", {"fr"}, 0, "58", 0},
+    {"Russian_short_i_is_Q", {"ru"}, 0, "24", 'Q'},
+    {"Greek_semicolon_is_Q", {"gr"}, 0, "24", 'Q'},
+    {"US_Russian_short_i_is_Q", {"-layout", "us,ru"}, 1, "Cyrillic_shorti", 'Q'},
+    {"Russian_French_short_i_is_the_French_A", {"-layout", "ru,fr"}, 0, "24", 'A'},
+    {"US_French_comma_is_no_letter", {"-layout", "us,fr"}, 1, "comma", 0},
+};
+
+void PrintTo(const LetterKeyCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class LetterKeyTest : public KeyboardLayoutTest,
+                      public ::testing::WithParamInterface<LetterKeyCase> {};
+
+TEST_P(LetterKeyTest, SwitchesToTheLettersSkin) {
+    const LetterKeyCase& row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(SetLayouts(row.layouts, row.group));
+    AddColouredSkins(23); // keyed up to Q
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(m_listed.size(), 26u);
+    ExpectKeyOpens(row.key, row.letter);
+}
+
+// The layouts changed while the game runs: the keys follow the new ones.
+TEST_F(KeyboardLayoutTest, LetterKeysFollowTheLayoutsSetWhileTheGameRuns) {
+    AddColouredSkins(23);
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    ExpectKeyOpens("24", 'Q');
+    ExpectKeyOpens("59", 0); // ",", which the keymap is read for
+    ASSERT_NO_FATAL_FAILURE(SetLayouts({"-layout", "ru,fr"}));
+    ExpectKeyOpens("24", 'A');
+    ExpectKeyOpens("58", 0); // "," in French
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LetterKeyTest, ::testing::ValuesIn(kLetterKeyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace e2e

@@ -490,6 +490,37 @@ TEST_F(WindowTest, AQuickDoubleClickOnTheClockOpensTheFontDialog) {
     EXPECT_EQ(Name(WindowAt()), Name(before));
 }
 
+// The colour chosen from the keyboard in the clock's font dialog is the colour of the clock's
+// digits on the screen.
+TEST_F(WindowTest, TheClockTakesTheColourChosenInItsFontDialog) {
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    // Pixels of pure red: red text keeps some where its strokes cover them whole, the maroon
+    // clock has none.
+    const QRect clock(InClientArea({50, 4}), QSize(137, 42));
+    const auto redPixels = [&] {
+        const QImage shot = x.grab(clock);
+        int red = 0;
+        for (int py = 0; py < shot.height(); ++py)
+            for (int px = 0; px < shot.width(); ++px) {
+                const QColor c = shot.pixelColor(px, py);
+                red += c.red() >= 224 && c.green() <= 48 && c.blue() <= 48;
+            }
+        return red;
+    };
+    ASSERT_EQ(redPixels(), 0) << "the clock is red before any choice";
+
+    input::Click(InClientArea({118, 25}), 1, 2);
+    const WindowId dialog = Dialog("Choisir une police");
+    input::Key("alt+c"); // "&Couleur"
+    input::Key("r");     // the first colour that starts with R: Rouge
+    input::Key("Return");
+    ASSERT_TRUE(WaitUntil([&] { return !x.viewable(dialog); })) << "the font dialog stays open";
+    int red = 0;
+    const auto shown = [&] { return (red = redPixels()) >= 10; };
+    EXPECT_TRUE(WaitUntil(shown)) << "the clock shows " << red << " red pixels";
+}
+
 TEST_F(WindowTest, EscDuringTheMagnetsFollowPutsTheWindowBackAndTheProgramGoesOn) {
     const QPoint clock(118, 25);
     Start();

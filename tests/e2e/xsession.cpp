@@ -1,5 +1,6 @@
 #include "xsession.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -252,6 +253,12 @@ std::optional<MotifHints> XSession::motifHints(WindowId w) {
     if (!values || values->size() < 3)
         return std::nullopt;
     return MotifHints{(*values)[0], (*values)[1], (*values)[2]};
+}
+
+bool XSession::lockKeyboardGroup(int group) {
+    XkbLockGroup(m_display, XkbUseCoreKbd, static_cast<unsigned int>(group));
+    XkbStateRec state = {};
+    return XkbGetState(m_display, XkbUseCoreKbd, &state) == Success && state.group == group;
 }
 
 bool XSession::hasFocus(WindowId topLevelWindow) {

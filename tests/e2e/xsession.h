@@ -74,6 +74,9 @@ public:
 
     // The window with the keyboard focus, or the top-level window holding it.
     bool hasFocus(WindowId topLevel);
+    // Makes a group of the keymap (a layout of several, counted from 0) the active one; false
+    // if the server did not.
+    bool lockKeyboardGroup(int group);
 
     // Pixels of the screen in root coordinates, as RGB32.
     QImage grab(const QRect& area);

@@ -246,7 +246,8 @@ private slots:
 
     // Which presses a shortcut answers: the digits by the main block's physical key (XKB key
     // codes 10 ... 18 here; a French layout types "&", "é" ... with them), never the keypad,
-    // letters as the layout types them, nothing with Shift, Ctrl or Alt.
+    // letters as the layout types them (on layouts of other scripts, by the X keymap, which
+    // the end-to-end tests try), nothing with Shift, Ctrl or Alt.
     void shortcutAnswers_data() {
         QTest::addColumn<QChar>("key");
         QTest::addColumn<int>("qtKey");
@@ -281,6 +282,10 @@ private slots:
             << QChar(u'A') << int(Qt::Key_A) << none << 24 << "a" << true;
         QTest::newRow("Q's place is no A on a French layout")
             << QChar(u'Q') << int(Qt::Key_A) << none << 24 << "a" << false;
+        QTest::newRow("A, no scan code")
+            << QChar(u'A') << int(Qt::Key_A) << none << 0 << "a" << true;
+        QTest::newRow("Q's place on a Russian layout, no X keymap")
+            << QChar(u'Q') << 0x419 << none << 24 << "й" << false;
         QTest::newRow("Shift+A") << QChar(u'A') << int(Qt::Key_A) << shift << 38 << "A" << false;
         QTest::newRow("a answers to A")
             << QChar(u'a') << int(Qt::Key_A) << none << 38 << "a" << true;

@@ -1,10 +1,11 @@
 #include "app/boardview.h"
 #include "app/tform1.h"
 #include "app/widgets.h"
+#include "framework/fontdialog.h"
 #include "support/dialogs.h"
 #include "support/main_window.h"
 
-#include <QFontDialog>
+#include <QComboBox>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -230,29 +231,45 @@ private slots:
         QVERIFY(fixed);
     }
 
-    void clockFontDialogStartsFromItsOwnFont() {
-        QFont offered;
-        AnswerNextDialog<QFontDialog>([&](QFontDialog* dialog) {
-            offered = dialog->currentFont();
-            dialog->accept();
-        });
-        form->Label1DblClick();
-        QCOMPARE(offered.pointSize(), 8);
-        QCOMPARE(form->Label1->font().pointSize(), 8);
-        QCOMPARE(form->Label1->palette().color(QPalette::WindowText),
-                 QApplication::palette().color(QPalette::WindowText));
-
-        // The second time it offers the last choice, not the clock's font; cancel keeps it.
-        QFont big = form->Label1->font();
-        big.setPointSize(20);
-        form->Label1->setFont(big);
-        AnswerNextDialog<QFontDialog>([&](QFontDialog* dialog) {
-            offered = dialog->currentFont();
-            dialog->reject();
-        });
-        form->Label1DblClick();
-        QCOMPARE(offered.pointSize(), 8);
-        QCOMPARE(form->Label1->font().pointSize(), 20);
+    // The clock's font dialog starts from its own last choice, font and colour, never from the
+    // clock's; "OK" gives the clock both, "Annuler" changes nothing. The first "OK" gives the
+    // dialog's first font in the window-text colour.
+    void clockFontDialogStartsFromItsOwnChoice() {
+        const QColor windowText = QApplication::palette().color(QPalette::WindowText);
+        const QColor red(0xFF, 0x00, 0x00);
+        struct {
+            const char* what;
+            QString pick; // in the colour list; empty: none
+            bool ok;
+            QColor offered, clock;
+        } const steps[] = {
+            {"OK on the first font", {}, true, windowText, windowText},
+            {"red", "Rouge", true, windowText, red},
+            {"blue, then Annuler", "Bleu", false, red, red},
+            {"Annuler alone", {}, false, red, red},
+        };
+        for (const auto& step : steps) {
+            // The clock's own font, which the dialog must not start from.
+            QFont big = form->Label1->font();
+            big.setPointSize(20);
+            form->Label1->setFont(big);
+            QFont offered;
+            QColor offeredColour;
+            AnswerNextDialog<framework::FontDialog>([&](framework::FontDialog* dialog) {
+                offered = dialog->currentFont();
+                offeredColour = dialog->currentColour();
+                if (!step.pick.isEmpty()) {
+                    auto* list = dialog->findChild<QComboBox*>("Couleur");
+                    list->setCurrentIndex(list->findText(step.pick));
+                }
+                step.ok ? dialog->accept() : dialog->reject();
+            });
+            form->Label1DblClick();
+            QVERIFY2(offered.pointSize() == 8, step.what);
+            QVERIFY2(offeredColour == step.offered, step.what);
+            QVERIFY2(form->Label1->font().pointSize() == (step.ok ? 8 : 20), step.what);
+            QVERIFY2(form->Label1->palette().color(QPalette::WindowText) == step.clock, step.what);
+        }
     }
 
     void dragSurfacesMoveTheWindowAndTheBoardDoesNot() {

@@ -4,10 +4,15 @@
 #include "support/dialogs.h"
 
 #include "framework/dialogs.h"
+#include "framework/fontdialog.h"
 #include "framework/termination.h"
 
-#include <QFontDialog>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -36,8 +41,9 @@ private slots:
                                    "Voulez-vous vraiment effacer les scores",
                                    QMessageBox::Yes | QMessageBox::No, parent);
         });
-        QTest::newRow("font dialog") << Make(
-            [](QWidget* parent) { return new QFontDialog(QFont("Sans Serif", 8), parent); });
+        QTest::newRow("font dialog") << Make([](QWidget* parent) {
+            return new framework::FontDialog(QFont("Sans Serif", 8), Qt::black, parent);
+        });
         QTest::newRow("a tool window stays one") << Make([](QWidget* parent) {
             auto* tool = new QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint);
             tool->setWindowTitle("Kestrimo  Hall Of Fame");
@@ -97,6 +103,64 @@ private slots:
         framework::ExecModal(box);
         QCOMPARE(ownerClicks.count(), 0);
         QCOMPARE(otherClicks.count(), 1);
+    }
+
+    // The font dialog's colour list, under the effects' boxes: the sixteen basic colours in the
+    // classic order, each with its swatch; it opens on its colour, kept exact where that is none
+    // of the sixteen, and the sample shows the colour the list shows.
+    void fontDialogOffersTheBasicColoursAndKeepsItsOwn() {
+        const std::pair<QRgb, QString> basic[] = {
+            {0x000000, "Noir"},     {0x800000, "Bordeaux"},    {0x008000, "Vert"},
+            {0x808000, "Olive"},    {0x000080, "Bleu marine"}, {0x800080, "Violet"},
+            {0x008080, "Sarcelle"}, {0x808080, "Gris"},        {0xC0C0C0, "Argent"},
+            {0xFF0000, "Rouge"},    {0x00FF00, "Citron vert"}, {0xFFFF00, "Jaune"},
+            {0x0000FF, "Bleu"},     {0xFF00FF, "Fuchsia"},     {0x00FFFF, "Aqua"},
+            {0xFFFFFF, "Blanc"}};
+        struct {
+            QColor start;
+            int items;
+            QString shown;
+        } const cases[] = {{QColor(0x008080), 16, "Sarcelle"},
+                           {QColor(0x1E2E3E), 17, "#1E2E3E"},
+                           {QColor(0xFF, 0x00, 0x00, 0x80), 17, "#FF0000"}};
+        for (const auto& c : cases) {
+            const QString what = c.start.name(QColor::HexArgb);
+            framework::FontDialog dialog(QFont("Sans Serif", 8), c.start);
+            QVERIFY(dialog.testOption(QFontDialog::DontUseNativeDialog));
+            auto* list = dialog.findChild<QComboBox*>("Couleur");
+            QVERIFY(list);
+            const auto swatch = [&](int i) {
+                const QSize size = list->iconSize();
+                return list->itemIcon(i).pixmap(size).toImage().pixelColor(size.width() / 2,
+                                                                           size.height() / 2);
+            };
+            QCOMPARE(list->count(), c.items);
+            for (int i = 0; i < list->count(); ++i) {
+                const QColor colour = i < 16 ? QColor(basic[i].first) : c.start;
+                QCOMPARE(list->itemText(i), i < 16 ? basic[i].second : c.shown);
+                QCOMPARE(list->itemData(i).value<QColor>().rgba(), colour.rgba());
+                QCOMPARE(swatch(i).rgb(), colour.rgb());
+            }
+            QVERIFY2(dialog.currentColour().rgba() == c.start.rgba(), qPrintable(what));
+            QCOMPARE(list->currentText(), c.shown);
+
+            auto* effects = qobject_cast<QGroupBox*>(list->parentWidget());
+            QVERIFY(effects);
+            const QList<QCheckBox*> boxes = effects->findChildren<QCheckBox*>();
+            QCOMPARE(boxes.size(), 2);
+            for (QCheckBox* box : boxes)
+                QVERIFY(effects->layout()->indexOf(box) < effects->layout()->indexOf(list));
+
+            auto* sample = dialog.findChild<QLineEdit*>("qt_fontDialog_sampleEdit");
+            QVERIFY(sample);
+            for (const QString& name : {QString("Rouge"), QString("Blanc")}) {
+                list->setCurrentIndex(list->findText(name));
+                QCOMPARE(dialog.currentColour(), list->currentData().value<QColor>());
+                QCOMPARE(sample->palette().color(QPalette::Text), dialog.currentColour());
+                // White shows on the sample's face.
+                QVERIFY(sample->palette().color(QPalette::Base) != Qt::white);
+            }
+        }
     }
 
     // Each of the three signals ends the program's loop, also from inside a dialog's loop: the

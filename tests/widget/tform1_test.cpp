@@ -276,15 +276,15 @@ private slots:
     }
 
     // The name prompt runs its own event loop: a command from the tray may change the clock and
-    // the mine count while it is open. The line holds what they show once it has closed.
-    void scoreLineTakesTheClockAndTheCountOnceThePromptHasClosed() {
+    // the mine count while it is open. The line holds the won game's, as the board was revealed.
+    void scoreLineTakesTheWonGamesClockAndCountAtTheReveal() {
         const QByteArray line = winWithName([this](QWidget*) {
             form->game().MineCountText = "7";
             form->Label1->setText(" 12:34");
             return QString("zoe");
         });
         QCOMPARE(QString::fromLatin1(line),
-                 "ZOE|" + framework::ShortDate(QDate(2026, 12, 15)) + "| 12:34|7\r\n");
+                 "ZOE|" + framework::ShortDate(QDate(2026, 12, 15)) + "| 00:00|0\r\n");
     }
 
     void badMineCountShowsTheConversionErrorAndKeepsTheGame() {
