@@ -3,9 +3,12 @@
 #include "error.h"
 #include "files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace framework {
@@ -42,8 +45,8 @@ TextFile::~TextFile() {
         ::close(m_fd);
 }
 
-void TextFile::rewrite() {
-    open(O_WRONLY | O_CREAT | O_TRUNC);
+void TextFile::openOrCreate() {
+    open(O_WRONLY | O_CREAT);
 }
 
 void TextFile::append() {
@@ -56,6 +59,35 @@ void TextFile::open(int flags) {
     m_fd = OpenRegularFile(m_path, flags);
     if (m_fd < 0)
         fail(errno);
+}
+
+void TextFile::lock(std::chrono::milliseconds deadline) {
+    // flock has no timeout of its own; polling spares a signal to interrupt it. A holder keeps
+    // the lock for one short write, so the first retries almost always get it.
+    using Clock = std::chrono::steady_clock;
+    constexpr std::chrono::milliseconds kLongestPause(10);
+    const Clock::time_point end = Clock::now() + deadline;
+    std::chrono::milliseconds pause(1);
+    for (;;) {
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+            return;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return; // ENOLCK, EOPNOTSUPP...: no locks here
+        const Clock::time_point now = Clock::now();
+        if (now >= end)
+            fail(EACCES); // to the player, a file kept by another copy cannot be written now
+        std::this_thread::sleep_for(std::min<Clock::duration>(pause, end - now));
+        pause = std::min(pause * 2, kLongestPause);
+    }
+}
+
+void TextFile::truncate() {
+    while (::ftruncate(m_fd, 0) != 0) {
+        if (errno != EINTR)
+            fail(errno);
+    }
 }
 
 void TextFile::write(std::string_view bytes) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -21,10 +22,18 @@ public:
 
     const std::string& path() const { return m_path; }
 
-    // Opens for writing from an empty file, creating it when missing.
-    void rewrite();
+    // Opens for writing at its start, creating the file when missing; what it holds stays.
+    void openOrCreate();
     // Opens the existing file for writing at its end; a missing file is an error.
     void append();
+    // Takes the open file's exclusive advisory lock (flock), which other programs writing it
+    // through this class take too; close releases it. Raises "Accès au fichier refusé", as for
+    // a file that cannot be written, when another holds it past the deadline. On a file system
+    // without such locks it goes on without one, as writing worked before there were locks.
+    void lock(std::chrono::milliseconds deadline);
+    // Empties the open file in place: a program waiting for its lock writes to this same file
+    // afterwards, where a new file put in its place would exclude nothing.
+    void truncate();
     void write(std::string_view bytes);
     void close();
 

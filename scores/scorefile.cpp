@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <chrono>
+
 namespace scores {
 namespace {
 
@@ -15,6 +17,11 @@ std::string LocalPath(const QString& path) {
 
 constexpr qsizetype kNameLength = 15;
 
+// How long a win or a clearing waits for another copy of the game that is writing the file.
+// A copy holds it for one short write; one that keeps it this long is stuck (stopped with
+// Ctrl+Z in its terminal, on a file system that hangs).
+constexpr std::chrono::seconds kLockWait(2);
+
 } // namespace
 
 void ScoreFile::createIfMissing(const QString& programDir) {
@@ -22,8 +29,9 @@ void ScoreFile::createIfMissing(const QString& programDir) {
     const std::string path = LocalPath(m_path);
     if (framework::ExistsAndIsNoFolder(path))
         return;
+    // Never truncates: another copy may have made the file meanwhile, and written to it.
     framework::TextFile file(path);
-    file.rewrite();
+    file.openOrCreate();
     file.close();
 }
 
@@ -31,6 +39,9 @@ void ScoreFile::appendLine(const QString& line) {
     const std::string path = LocalPath(m_path);
     framework::TextFile file(path);
     file.append();
+    // The last line's end and the new line, checked and written as one step between copies of
+    // the game winning at once, so that only one of them ends a hand-edited last line.
+    file.lock(kLockWait);
     std::string bytes = framework::TextFile::endsInsideALine(path) ? "\r\n" : "";
     bytes += framework::ToWindows1252(line);
     bytes += "\r\n";
@@ -40,7 +51,11 @@ void ScoreFile::appendLine(const QString& line) {
 
 void ScoreFile::clear() {
     framework::TextFile file(LocalPath(m_path));
-    file.rewrite();
+    file.openOrCreate();
+    // Emptied under the lock, so never between another copy's check of the last line and its
+    // write; and in place, so that a copy waiting for the lock then writes to this very file.
+    file.lock(kLockWait);
+    file.truncate();
     file.close();
 }
 

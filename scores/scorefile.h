@@ -8,6 +8,8 @@ namespace scores {
 // each ending in CR LF and holding four fields joined by "|":
 //   name|date|clock|mines      e.g. "BOSS|14/12/2024| 01:23|10"
 // The clock keeps its leading space. Lines are only ever appended, or all cleared at once.
+// Copies of the game running at once on one file each append or clear under the file's lock
+// (TextFile::lock), so that every line lands whole.
 class ScoreFile {
 public:
     static QString fileName() { return QStringLiteral("KestrimoInI.txt"); }

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/file.h>
 #include <sys/resource.h>
 
 using scores::ScoreFile;
@@ -65,6 +66,44 @@ enum class Trouble {
     LongName,
     NotAFolder
 };
+
+// The k-th win of one of the copies of the game writing to one score file at once.
+QString WinOf(int copy, int k) {
+    return QString("COPY%1|01/01/2025| %2|10").arg(copy).arg(k, 4, 10, QChar('0'));
+}
+
+// Reads the lines of copies writing at once: every line whole, ended by CR LF and one of their
+// wins, and each copy's wins in their order, the last ones it wrote (a clearing takes the
+// first). Gives how many wins each copy has in the file, or the first fault.
+struct Wins {
+    QList<int> counts;
+    QString fault;
+};
+Wins ReadWins(const QByteArray& bytes, int copies, int appends) {
+    static const QRegularExpression win(
+        QRegularExpression::anchoredPattern("COPY(\\d+)\\|01/01/2025\\| (\\d{4})\\|10"));
+    Wins wins{QList<int>(copies, 0), {}};
+    QList<int> next(copies, -1);
+    for (qsizetype at = 0; at < bytes.size();) {
+        const qsizetype end = bytes.indexOf("\r\n", at);
+        if (end < 0)
+            return {{}, "the last line has no CR LF"};
+        const QString line = QString::fromLatin1(bytes.mid(at, end - at));
+        at = end + 2;
+        const QRegularExpressionMatch match = win.match(line);
+        const int copy = match.hasMatch() ? match.captured(1).toInt() : -1;
+        const int k = match.hasMatch() ? match.captured(2).toInt() : -1;
+        if (copy < 0 || copy >= copies || (next[copy] >= 0 && k != next[copy]))
+            return {{}, "a torn or misplaced line: \"" + line + '"'};
+        next[copy] = k + 1;
+        ++wins.counts[copy];
+    }
+    for (int copy = 0; copy < copies; ++copy) {
+        if (next[copy] >= 0 && next[copy] != appends)
+            return {{}, QString("copy %1 lost its win %2").arg(copy).arg(next[copy])};
+    }
+    return wins;
+}
 
 } // namespace
 
@@ -382,6 +421,77 @@ private slots:
         file.clear();
         QVERIFY(QFileInfo(path()).isFile());
         QCOMPARE(QFileInfo(path()).size(), 0);
+    }
+
+    // Copies of the game started twice or more win at once. The file ends inside a hand-edited
+    // line, which the first of their wins ends, and only the first: the system keeps each
+    // line's write whole by itself, but not the look at the last line before it. Each round
+    // starts the copies together again.
+    void copiesWritingAtOnceKeepEveryWinWhole() {
+        constexpr int kCopies = 6, kWins = 10, kRounds = 5;
+        const QByteArray edited("EDITED BY HAND");
+        for (int round = 0; round < kRounds; ++round) {
+            ScoreFile file = fileWith(edited);
+            QVERIFY(InChildProcessesAtOnce(kCopies, [&](int copy) {
+                for (int k = 0; k < kWins; ++k)
+                    file.appendLine(WinOf(copy, k));
+                return true;
+            }));
+            const QByteArray bytes = ReadBytes(path());
+            QVERIFY2(bytes.startsWith(edited + "\r\n"), bytes.left(40).constData());
+            const Wins wins = ReadWins(bytes.mid(edited.size() + 2), kCopies, kWins);
+            QVERIFY2(wins.fault.isEmpty(),
+                     qPrintable(QString("round %1: ").arg(round) + wins.fault));
+            QCOMPARE(wins.counts, QList<int>(kCopies, kWins));
+        }
+    }
+
+    // "Effacer Scores" in one copy while others win: the file keeps whole wins only, each
+    // copy's last ones, never a win lost between two it kept.
+    void clearingWhileCopiesWinLeavesWholeWins() {
+        constexpr int kCopies = 4, kWins = 40;
+        ScoreFile file = fileWith({});
+        QVERIFY(InChildProcessesAtOnce(kCopies + 1, [&](int copy) {
+            for (int k = 0; k < kWins; ++k)
+                copy < kCopies ? file.appendLine(WinOf(copy, k)) : file.clear();
+            return true;
+        }));
+        const Wins wins = ReadWins(ReadBytes(path()), kCopies, kWins);
+        QVERIFY2(wins.fault.isEmpty(), qPrintable(wins.fault));
+    }
+
+    // Another copy holding the file past the deadline: the win or the clearing is refused as
+    // by a file that cannot be written, and the file is left as it was.
+    void fileHeldByAnotherCopy_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("append after a win") << "append";
+        QTest::newRow("Effacer Scores") << "clear";
+    }
+    void fileHeldByAnotherCopy() {
+        QFETCH(QString, operation);
+        const QByteArray lines("A|1/1/2025| 00:01|10\r\n");
+        ScoreFile file = fileWith(lines);
+        const auto run = [&] {
+            const int descriptors = OpenDescriptors();
+            const QString raised = Raised([&] {
+                operation == "append" ? file.appendLine("NEW|1/1/2025| 00:02|10") : file.clear();
+            });
+            return (OpenDescriptors() == descriptors ? "" : "descriptor left open: ") +
+                   raised.toStdString();
+        };
+        const int holder = ::open(QFile::encodeName(path()).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(holder >= 0);
+        QCOMPARE(::flock(holder, LOCK_EX), 0);
+        const auto held = InChildProcess(run);
+        ::close(holder);
+        QVERIFY2(held, "the operation waited for ever");
+        QCOMPARE(QString::fromStdString(*held), "Accès au fichier refusé");
+        QCOMPARE(ReadBytes(path()), lines);
+
+        // Released, the file takes the operation again.
+        QCOMPARE(InChildProcess(run), std::optional<std::string>(""));
+        QCOMPARE(ReadBytes(path()),
+                 operation == "append" ? lines + "NEW|1/1/2025| 00:02|10\r\n" : QByteArray());
     }
 
     void linesEndAtCrLfLoneCrOrLoneLf_data() {

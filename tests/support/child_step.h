@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Runs a step in a child process and returns the text the step returns, or nothing when it has
 // not ended by the deadline (it is then killed) or did not end normally. A step that blocks (a
@@ -78,4 +79,76 @@ InChildProcess(const std::function<std::string()>& step,
     if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return std::nullopt;
     return text;
+}
+
+// Runs count steps at once, step(0) … step(count - 1), each in a child process of its own. The
+// children wait for one another before their step, so that the steps overlap. True when every
+// step returned true by the deadline; a child still running then is killed.
+inline bool InChildProcessesAtOnce(int count, const std::function<bool(int)>& step,
+                                   std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
+    // A child's step starts when the start pipe's read end sees the end of the pipe, that is
+    // when the parent has closed the write end after the last fork. The done pipe sees its end
+    // when every child has ended, as each child holds its write end until it exits.
+    int start[2], done[2];
+    if (::pipe(start) != 0)
+        return false;
+    if (::pipe(done) != 0) {
+        ::close(start[0]);
+        ::close(start[1]);
+        return false;
+    }
+    std::vector<pid_t> children;
+    for (int i = 0; i < count; ++i) {
+        const pid_t pid = ::fork();
+        if (pid < 0)
+            break;
+        if (pid == 0) {
+            ::close(start[1]);
+            ::close(done[0]);
+            char byte;
+            while (::read(start[0], &byte, 1) < 0 && errno == EINTR) {
+            }
+            bool ok = false;
+            try {
+                ok = step(i);
+            } catch (const std::exception&) {
+            }
+            ::_exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    ::close(done[1]);
+    bool ended = false;
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        pollfd readable{done[0], POLLIN, 0};
+        const int ready = ::poll(&readable, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break;
+        char byte;
+        const ssize_t got = ::read(done[0], &byte, 1);
+        if (got < 0 && errno == EINTR)
+            continue;
+        ended = got == 0;
+        break;
+    }
+    ::close(done[0]);
+    bool ok = ended && static_cast<int>(children.size()) == count;
+    for (const pid_t pid : children) {
+        if (!ended)
+            ::kill(pid, SIGKILL);
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    return ok;
 }
