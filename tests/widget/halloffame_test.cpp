@@ -371,9 +371,8 @@ private slots:
         scores::ScoreEnvironment environment;
         environment.askName = [](QWidget*) { return QString("Boss"); };
         ModalScript script({});
-        framework::Guard([&] {
-            scores::WinEntry(nullptr, file, window(), {" 00:09", "10"}, environment);
-        });
+        const scores::WinFacts facts{" 00:09", "10"};
+        framework::Guard([&] { scores::WinEntry(nullptr, file, window(), facts, environment); });
         QCOMPARE(errors, QStringList{"Fichier introuvable."});
         QVERIFY(!window().isVisible());
         QCOMPARE(script.unexpected, 0);
