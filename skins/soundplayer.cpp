@@ -54,6 +54,26 @@ void Done(pa_operation* op) {
         pa_operation_unref(op);
 }
 
+// Lets go of a stream, which calls nothing of ours from then on, and takes it off the server. The
+// server refuses to end one it has not finished making: a sound cut off that early would stay
+// there, silent, as long as the connection. That one ends as soon as it is made.
+void Abandon(pa_stream* stream) {
+    pa_stream_set_write_callback(stream, nullptr, nullptr);
+    if (pa_stream_get_state(stream) == PA_STREAM_CREATING) {
+        pa_stream_set_state_callback(
+            stream,
+            [](pa_stream* made, void*) {
+                if (pa_stream_get_state(made) == PA_STREAM_READY)
+                    pa_stream_disconnect(made);
+            },
+            nullptr);
+    } else {
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        pa_stream_disconnect(stream);
+    }
+    pa_stream_unref(stream); // the connection keeps it until it ends
+}
+
 // Samples stay on the server after the program that put them there has gone: the program
 // removes its own as it ends. It does so through a connection and a loop of their own, since
 // the program's event loop must not run here, and waits half a second at most.
@@ -319,10 +339,7 @@ private:
     }
     void dropUpload() {
         if (m_upload) {
-            pa_stream_set_write_callback(m_upload, nullptr, nullptr);
-            pa_stream_set_state_callback(m_upload, nullptr, nullptr);
-            pa_stream_disconnect(m_upload);
-            pa_stream_unref(m_upload);
+            Abandon(m_upload);
             m_upload = nullptr;
         }
     }
@@ -368,9 +385,7 @@ private:
     }
     void dropStream() {
         if (m_stream) {
-            pa_stream_set_write_callback(m_stream, nullptr, nullptr);
-            pa_stream_disconnect(m_stream);
-            pa_stream_unref(m_stream);
+            Abandon(m_stream);
             m_stream = nullptr;
         }
         m_draining = false;
