@@ -137,6 +137,9 @@ public:
         std::vector<std::string> samples;
         for (const Sample& sample : m_samples)
             samples.push_back(sample.name);
+        // An upload may be complete on the server before its answer has come.
+        if (m_upload)
+            samples.push_back(m_uploading.name);
         dropStream();
         dropUpload();
         dropContext();
