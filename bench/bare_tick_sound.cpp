@@ -1,8 +1,9 @@
-// The floor of a clock that ticks aloud (bare_window.h): at every second the bare window also
-// plays a wave file through the sound server as the game plays its tick. The samples go to the
-// server's sample cache once, at the first second; then each second asks the server to play
+// The floor of a clock that ticks aloud (bare_window.h): the bare window also plays a wave file
+// through the sound server wherever the game plays its tick. The samples go to the server's
+// sample cache once, at the press that starts the clock; then each tick asks the server to play
 // them by name. libpulse runs on GLib's main context, which Qt's event loop runs: no thread of
 // its own, as in the game.
+//
 // Usage: kestrimo_bare_tick_sound FILE.wav [--clock]
 #include "bare_window.h"
 

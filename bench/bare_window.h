@@ -20,14 +20,16 @@ namespace bench {
 
 class ClockLabel : public QLabel {
 public:
-    // `tick` runs at every second, before the label shows it.
-    explicit ClockLabel(std::function<void()> tick) : QLabel(QStringLiteral("00:00")) {
+    // `tick` runs as the clock starts and at every second, before the label shows it: the game
+    // plays its tick at the press that starts its clock, and at every second.
+    explicit ClockLabel(std::function<void()> tick)
+        : QLabel(QStringLiteral("00:00")), m_tick(std::move(tick)) {
         setFixedSize(200, 200);
         setAlignment(Qt::AlignCenter);
         m_timer.setInterval(1000);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this, tick = std::move(tick)] {
-            if (tick)
-                tick();
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (m_tick)
+                m_tick();
             ++m_seconds;
             setText(QStringLiteral("%1:%2")
                         .arg(m_seconds / 60, 2, 10, QLatin1Char('0'))
@@ -35,14 +37,18 @@ public:
         });
     }
     void startClock() {
-        if (!m_timer.isActive())
-            m_timer.start();
+        if (m_timer.isActive())
+            return;
+        if (m_tick)
+            m_tick();
+        m_timer.start();
     }
 
 protected:
     void mousePressEvent(QMouseEvent*) override { startClock(); }
 
 private:
+    std::function<void()> m_tick;
     QTimer m_timer;
     int m_seconds = 0;
 };
