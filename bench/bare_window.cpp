@@ -1,57 +1,10 @@
-// The floor the comparison measures Kestrimo against: the least a Qt 6 Widgets program with a
-// window like ours costs. A QMainWindow with a menu bar and a 200 x 200 label. A 1 Hz timer
-// writes the seconds into the label, as a game clock would: from the first press on the label,
-// as a game's clock starts at its first press, or from the start with --clock.
-#include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
-#include <QTimer>
+// The floor (bare_window.h): usage kestrimo_bare_window [--clock].
+#include "bare_window.h"
 
 #include <cstring>
-
-namespace {
-
-class ClockLabel : public QLabel {
-public:
-    ClockLabel() : QLabel(QStringLiteral("00:00")) {
-        setFixedSize(200, 200);
-        setAlignment(Qt::AlignCenter);
-        m_timer.setInterval(1000);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            ++m_seconds;
-            setText(QStringLiteral("%1:%2")
-                        .arg(m_seconds / 60, 2, 10, QLatin1Char('0'))
-                        .arg(m_seconds % 60, 2, 10, QLatin1Char('0')));
-        });
-    }
-    void startClock() {
-        if (!m_timer.isActive())
-            m_timer.start();
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent*) override { startClock(); }
-
-private:
-    QTimer m_timer;
-    int m_seconds = 0;
-};
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     const bool clock = argc > 1 && std::strcmp(argv[1], "--clock") == 0;
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Bare Qt"));
-    QMenu* menu = window.menuBar()->addMenu(QStringLiteral("Menu"));
-    menu->addAction(QStringLiteral("Quitter"), &app, &QCoreApplication::quit);
-    auto* label = new ClockLabel;
-    window.setCentralWidget(label);
-    if (clock)
-        label->startClock();
-    window.show();
-    return QApplication::exec();
+    return bench::RunBareWindow(app, clock);
 }
