@@ -21,8 +21,10 @@ constexpr quint32 kKeyCode1 = 10, kKeyCode0 = 19;
 constexpr quint32 kKeyCodeQ = 24, kKeyCodeM = 58;
 constexpr std::string_view kUsLetters = "QWERTYUIOP....ASDFGHJKL.....ZXCVBNM";
 
+// None where the application object is no GUI one (qGuiApp would be a bad cast there).
 Display* X11Display() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    auto* x11 = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->display() : nullptr;
 }
 
