@@ -127,7 +127,6 @@ public:
     struct Playing {
         std::string index;
         std::string name;
-        std::string format;
     };
     std::vector<Playing> playing() {
         std::string listing;
@@ -141,9 +140,7 @@ public:
                                                : std::optional(line.substr(at + key.size()));
             };
             if (const auto index = value("Sink Input #"))
-                inputs.push_back({*index, {}, {}});
-            else if (const auto format = value("Sample Specification: "); format && !inputs.empty())
-                inputs.back().format = *format;
+                inputs.push_back({*index, {}});
             else if (const auto name = value("media.name = \""); name && !inputs.empty())
                 inputs.back().name = name->substr(0, name->rfind('"'));
         }
@@ -169,7 +166,7 @@ public:
 std::string Describe(const std::vector<Server::Playing>& inputs) {
     std::string text = std::to_string(inputs.size()) + " playing:";
     for (const Server::Playing& input : inputs)
-        text += " " + input.name + " (" + input.format + ")";
+        text += " " + input.name;
     return text;
 }
 
