@@ -13,6 +13,30 @@
 #include <string>
 #include <vector>
 
+// Reads the pipe's read end until its end (true) or the deadline (false), appending what comes
+// to text.
+inline bool ReadToEnd(int fd, std::chrono::steady_clock::time_point end, std::string& text) {
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd readable{fd, POLLIN, 0};
+        const int ready = ::poll(&readable, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return false;
+        char buffer[4096];
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return got == 0;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
 // Runs a step in a child process and returns the text the step returns, or nothing when it has
 // not ended by the deadline (it is then killed) or did not end normally. A step that blocks (a
 // FIFO opened for want of its other end) or never ends (/dev/zero read to its end) so fails its
@@ -47,29 +71,7 @@ InChildProcess(const std::function<std::string()>& step,
     }
     ::close(fds[1]);
     std::string text;
-    bool ended = false;
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            end - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            break;
-        pollfd readable{fds[0], POLLIN, 0};
-        const int ready = ::poll(&readable, 1, static_cast<int>(left.count()));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            break;
-        char buffer[4096];
-        const ssize_t got = ::read(fds[0], buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            ended = got == 0;
-            break;
-        }
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
+    const bool ended = ReadToEnd(fds[0], std::chrono::steady_clock::now() + deadline, text);
     ::close(fds[0]);
     if (!ended)
         ::kill(pid, SIGKILL);
@@ -120,26 +122,8 @@ inline bool InChildProcessesAtOnce(int count, const std::function<bool(int)>& st
     ::close(start[0]);
     ::close(start[1]);
     ::close(done[1]);
-    bool ended = false;
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            end - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            break;
-        pollfd readable{done[0], POLLIN, 0};
-        const int ready = ::poll(&readable, 1, static_cast<int>(left.count()));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            break;
-        char byte;
-        const ssize_t got = ::read(done[0], &byte, 1);
-        if (got < 0 && errno == EINTR)
-            continue;
-        ended = got == 0;
-        break;
-    }
+    std::string nothing; // the children write nothing: only the pipe's end is awaited
+    const bool ended = ReadToEnd(done[0], std::chrono::steady_clock::now() + deadline, nothing);
     ::close(done[0]);
     bool ok = ended && static_cast<int>(children.size()) == count;
     for (const pid_t pid : children) {
