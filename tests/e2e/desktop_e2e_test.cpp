@@ -2,7 +2,7 @@
 // another user who may not write its folder), in a Wayland session that offers XWayland, and
 // at twice the scale.
 
-#include "kestrimo_fixture.h"
+#include "e2e/harness/kestrimo_fixture.h"
 
 #include <QLibraryInfo>
 

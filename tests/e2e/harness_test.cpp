@@ -1,7 +1,7 @@
 // The harness's own ears: each sound of the shipped skin, played on the null sink by paplay,
 // must be recognised as itself, so a silent or misrecognised program is the program's fault.
 
-#include "kestrimo_fixture.h"
+#include "e2e/harness/kestrimo_fixture.h"
 
 #include <cstdlib>
 

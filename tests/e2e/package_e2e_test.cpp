@@ -5,7 +5,7 @@
 // no longer shipped changes nothing but its missing item. Run by the "package" test, which
 // makes the package first (KESTRIMO_E2E_DEB names it).
 
-#include "kestrimo_fixture.h"
+#include "e2e/harness/kestrimo_fixture.h"
 #include "support/appstream.h"
 
 #include <dirent.h>

@@ -3,7 +3,7 @@
 // KESTRIMO_PICTURES (scripts/pictures sets it to docs/); without it they are made and checked,
 // and every shipped skin has been played once.
 
-#include "kestrimo_fixture.h"
+#include "e2e/harness/kestrimo_fixture.h"
 
 #include <QPainter>
 

@@ -3,7 +3,7 @@
 // Default skin's tiles without an error box. Run by the "readme" test, which makes the clone
 // (KESTRIMO_E2E_CLONE names it).
 
-#include "kestrimo_fixture.h"
+#include "e2e/harness/kestrimo_fixture.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -12,4 +12,4 @@ git clone -q "$top" "$work/kestrimo"
 for name in $(compgen -v KESTRIMO_); do
     unset "$name"
 done
-KESTRIMO_E2E_CLONE=$work/kestrimo "$top/scripts/e2e-env" "$1" --gtest_filter='ReadmeTest.*'
+KESTRIMO_E2E_CLONE=$work/kestrimo "$top/scripts/e2e-env" "$1"

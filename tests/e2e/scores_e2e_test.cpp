@@ -1,7 +1,7 @@
 // A game won through the real window, its line in the score file byte for byte, the Hall of
 // Fame that follows, and "Effacer Scores" answered each way.
 
-#include "kestrimo_fixture.h"
+#include "e2e/harness/kestrimo_fixture.h"
 
 #include <filesystem>
 #include <fstream>

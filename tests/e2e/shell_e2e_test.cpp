@@ -4,7 +4,7 @@
 // of Fame is open; the icon's click shows the hidden window; "Quitter" ends the program and
 // takes the icon away.
 
-#include "kestrimo_fixture.h"
+#include "e2e/harness/kestrimo_fixture.h"
 
 #include <csignal>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Skins switched with their one-key shortcuts in the running program, seen through the
 // board's pixels; and a switch to a folder that lacks a tile.
 
-#include "kestrimo_fixture.h"
+#include "e2e/harness/kestrimo_fixture.h"
 
 #include <dirent.h>
 

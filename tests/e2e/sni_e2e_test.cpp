@@ -4,7 +4,7 @@
 // opens the pop-up menu, Activate shows the hidden window, and the menu published over
 // DBusMenu, which the hosts draw themselves, runs its commands.
 
-#include "kestrimo_fixture.h"
+#include "e2e/harness/kestrimo_fixture.h"
 
 #include <fstream>
 #include <sstream>

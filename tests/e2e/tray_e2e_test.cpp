@@ -2,7 +2,7 @@
 // menu, hiding and showing the main window, the icon while a dialog is open, and the icon's
 // end with the program, whichever way it ends.
 
-#include "kestrimo_fixture.h"
+#include "e2e/harness/kestrimo_fixture.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -1,7 +1,7 @@
 // The main window's commands from the keyboard, its title bar, minimising and dragging, under
 // the window manager scripts/e2e-env runs: what X reports once the window manager has settled.
 
-#include "kestrimo_fixture.h"
+#include "e2e/harness/kestrimo_fixture.h"
 
 #include <algorithm>
 

@@ -6,4 +6,4 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 deb=$(KESTRIMO_BUILD_DIR=$1 "$top/scripts/package" --built | tail -n 1)
-KESTRIMO_E2E_DEB=$deb exec "$top/scripts/e2e-env" "$2" --gtest_filter='PackageTest.*'
+KESTRIMO_E2E_DEB=$deb exec "$top/scripts/e2e-env" "$2"
