@@ -25,7 +25,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Sound is not part of these budgets (it plays on Qt's threads and the sound server).
+// Sound is not part of these budgets: it plays on the sound server, through the sound module.
 class SilentSound : public skins::SoundOutput {
 public:
     void play(const QString&) override {}

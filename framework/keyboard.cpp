@@ -100,6 +100,8 @@ std::optional<char16_t> LetterKey(const QKeyEvent& event) {
     return static_cast<char16_t>(kUsLetters[code - kKeyCodeQ]);
 }
 
+// FIXME: reads Xlib's cached keymap, which goes stale when the layout changes while the game
+// runs (LetterKey reads the server's); the shortcuts after Z then follow the layout at start.
 bool LayoutHasPlainKey(QChar c) {
     Display* display = X11Display();
     if (!display)

@@ -63,6 +63,8 @@ bool TerminationRequested() {
     return g_requested;
 }
 
+// FIXME: works around Qt ending its D-Bus thread from a static destructor, racing the leak
+// check; drop it once Qt joins that thread before exit.
 void LetThreadsEndBeforeTheLeakCheck() {
 #if defined(__SANITIZE_ADDRESS__)
     // Exit handlers run last registered first; the sanitizer's check was registered before main.
