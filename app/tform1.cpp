@@ -225,12 +225,15 @@ void TForm1::createMenus() {
 }
 
 void TForm1::createTrayIcon() {
-    trayIcon = new QSystemTrayIcon(ProgramIcon(), this);
+    // Asked first: the bus answers while Qt makes the icon (and asks the bus the same).
+    const auto isStatusNotifierItem = framework::AskTrayIsStatusNotifierItem();
+    // The window's icon, decoded once.
+    trayIcon = new QSystemTrayIcon(windowIcon(), this);
     trayIcon->setToolTip(QStringLiteral("Kestrimo!"));
     // A host on the session bus draws the item's menu itself from what the program publishes:
     // GNOME's AppIndicator extension and XFCE's panel never ask the program to open one. An
     // XEmbed icon opens PM1 itself on a right press (trayRightPress).
-    if (framework::TrayIsStatusNotifierItem()) {
+    if (isStatusNotifierItem()) {
         trayIcon->setContextMenu(PM1);
         connect(PM1, &QMenu::aboutToShow, this, [this] {
             raise();
