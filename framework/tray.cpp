@@ -6,6 +6,7 @@
 #include <QDBusInterface>
 #include <QDBusMessage>
 #include <QDBusPendingReply>
+#include <QDBusVariant>
 #include <QString>
 
 namespace framework {
@@ -13,22 +14,34 @@ namespace framework {
 std::function<bool()> AskTrayIsStatusNotifierItem() {
     if (!IsX11())
         return [] { return true; };
-    const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
     const QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return [] { return false; };
+    const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+    const QString path = QStringLiteral("/StatusNotifierWatcher");
+    const char* const property = "IsStatusNotifierHostRegistered";
     QDBusMessage owned = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
     owned << watcher;
-    return [watcher, bus, reply = QDBusPendingReply<bool>(bus.asyncCall(owned))]() mutable {
-        reply.waitForFinished();
-        if (!reply.isValid() || !reply.value())
+    // Sent whether or not a watcher runs: where none does, the bus answers with an error, and
+    // starts none.
+    QDBusMessage host = QDBusMessage::createMethodCall(
+        watcher, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    host << watcher << QString::fromLatin1(property);
+    host.setAutoStartService(false);
+    return [=, ownedReply = QDBusPendingReply<bool>(bus.asyncCall(owned)),
+            hostReply = QDBusPendingReply<QDBusVariant>(bus.asyncCall(host))]() mutable {
+        ownedReply.waitForFinished();
+        if (!ownedReply.isValid() || !ownedReply.value())
             return false;
-        // Read through introspection, as Qt reads it: a watcher that does not list the
-        // property gets an XEmbed icon.
-        const QDBusInterface host(watcher, QStringLiteral("/StatusNotifierWatcher"), watcher, bus);
-        return host.isValid() && host.property("IsStatusNotifierHostRegistered").toBool();
+        // Qt reads the property through introspection: a watcher that does not list it gets an
+        // XEmbed icon. Asked after the icon is made, this reuses Qt's own introspection.
+        const QDBusInterface listed(watcher, path, watcher, bus);
+        if (!listed.isValid() || listed.metaObject()->indexOfProperty(property) < 0)
+            return false;
+        hostReply.waitForFinished();
+        return hostReply.isValid() && hostReply.value().variant().toBool();
     };
 }
 
