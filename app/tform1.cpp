@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyleFactory>
 #include <QSystemTrayIcon>
 #include <QWindow>
 #include <algorithm>
@@ -214,6 +215,11 @@ void TForm1::createActions() {
 
 void TForm1::createMenus() {
     menuBar()->setFixedHeight(kMenuHeight);
+    // The bar keeps the classic window's height, whatever the desktop's style: Plasma 6's
+    // Breeze draws taller items, which the bar then hid behind its extension arrow.
+    QStyle* barStyle = QStyleFactory::create(QStringLiteral("Fusion"));
+    barStyle->setParent(menuBar());
+    menuBar()->setStyle(barStyle);
     menuBar()->addMenu(Menu);
     menuBar()->addMenu(Peaux);
     // Runs straight from the bar, without a submenu.
