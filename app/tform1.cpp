@@ -79,7 +79,8 @@ TForm1::TForm1(Environment environment)
     createControls();
     createActions();
     createMenus();
-    m_mover = new WindowMover(this, Magn);
+    m_drag = new WindowDrag(this, {centralWidget(), Panel1, Panel3, Label1}, Magn);
+    m_titleBar = new TitleBar(this);
     qApp->installEventFilter(this);
     FormCreate();
 }
@@ -147,11 +148,11 @@ void TForm1::createControls() {
 void TForm1::FormCreate() {
     using framework::Guard;
     Guard([this] { createTrayIcon(); });
-    Guard([this] { m_mover->MagnetEvent = WindowMover::MagnetEventKind::LeftDown; });
+    Guard([this] { m_drag->MagnetEvent = WindowDrag::MagnetEventKind::LeftDown; });
     Guard([this] {
-        m_mover->setTitleBar(false);
+        m_titleBar->setTitleBar(false);
         // Centred on the desktop at its first showing.
-        framework::CentreOnScreen(this, WindowMover::kClientSize);
+        framework::CentreOnScreen(this, TitleBar::kClientSize);
     });
     Guard([this] { AddSkins(); });
     Guard([this] { m_game.random.SeedRandom(m_env.now()); });
@@ -354,11 +355,11 @@ void TForm1::SonClick() {
 }
 
 void TForm1::MiniClick() {
-    m_mover->minimise();
+    m_titleBar->minimise();
 }
 
 void TForm1::AffClick() {
-    m_mover->setTitleBar(Aff->isChecked());
+    m_titleBar->setTitleBar(Aff->isChecked());
 }
 
 void TForm1::MagnClick() {
@@ -450,20 +451,10 @@ void TForm1::T1Timer() {
     framework::Guard([this] { m_game.T1Timer(); });
 }
 
-// A press on a drag surface: the window follows the pointer while the button is held.
-void TForm1::FormMouseDown(QWidget* surface, QMouseEvent* event) {
-    m_mover->press(surface, event);
-}
-
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this)
         return false;
-    if (m_mover->filter(event))
-        return true;
-
-    const bool dragSurface =
-        widget == centralWidget() || widget == Panel1 || widget == Panel3 || widget == Label1;
     switch (event->type()) {
     case QEvent::KeyPress: {
         if (QApplication::activeModalWidget())
@@ -493,12 +484,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             framework::Guard([this] { Label1DblClick(); });
             return true;
         }
-        [[fallthrough]];
-    case QEvent::MouseButtonPress:
-        if (!dragSurface)
-            return false;
-        FormMouseDown(widget, static_cast<QMouseEvent*>(event));
-        return true;
+        return false;
     default:
         return false;
     }

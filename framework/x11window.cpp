@@ -1,6 +1,7 @@
 #include "x11window.h"
 
 #include <QGuiApplication>
+#include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
@@ -298,6 +299,24 @@ std::optional<bool> ButtonHeld(Qt::MouseButton button) {
                        &state))
         return std::nullopt;
     return (state & mask) != 0;
+}
+
+// --- A top-level widget's outer rectangle ----------------------------------------------------
+
+QMargins WindowFrame(const QWidget* window) {
+    QWindow* handle = window->windowHandle();
+    if (IsX11())
+        return FrameExtents(handle).value_or(QMargins());
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+QRect OuterRect(const QWidget* window) {
+    return OuterGeometry(window->windowHandle()).value_or(window->frameGeometry());
+}
+
+void MoveOuterTo(QWidget* window, QPoint topLeft, std::optional<QMargins> knownFrame) {
+    const QMargins f = knownFrame.value_or(WindowFrame(window));
+    window->setGeometry(QRect(topLeft + QPoint(f.left(), f.top()), window->size()));
 }
 
 } // namespace framework
