@@ -234,16 +234,20 @@ void TForm1::createTrayIcon() {
     if (framework::TrayIsStatusNotifierItem()) {
         trayIcon->setContextMenu(PM1);
         connect(PM1, &QMenu::aboutToShow, this, [this] {
-            raise();
-            activateWindow();
+            framework::Guard([this] {
+                raise();
+                activateWindow();
+            });
         });
     }
     connect(trayIcon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::Context)
-                    trayRightPress();
-                else if (reason == QSystemTrayIcon::Trigger)
-                    trayLeftPress();
+                framework::Guard([this, reason] {
+                    if (reason == QSystemTrayIcon::Context)
+                        trayRightPress();
+                    else if (reason == QSystemTrayIcon::Trigger)
+                        trayLeftPress();
+                });
             });
     // Where no tray exists the program runs without one.
     trayIcon->show();
@@ -409,7 +413,7 @@ void TForm1::trayRightPress() {
         if (std::exchange(*opened, true))
             return;
         pending->deleteLater();
-        PM1->popup(at);
+        framework::Guard([this, at] { PM1->popup(at); });
     };
     // Queued: in whatever order Qt tells of the new state and closes the pop-ups, the menu
     // opens after both.
@@ -452,6 +456,13 @@ void TForm1::T1Timer() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    bool taken = true; // one that failed half-way is not handed on
+    framework::Guard([&] { taken = previewEvent(watched, event); });
+    return taken;
+}
+
+// The window's keys and the clock's double click, before the widgets see them.
+bool TForm1::previewEvent(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this)
         return false;
@@ -481,7 +492,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::MouseButtonDblClick:
         if (widget == Label1) {
-            framework::Guard([this] { Label1DblClick(); });
+            Label1DblClick();
             return true;
         }
         return false;
@@ -492,9 +503,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::closeEvent(QCloseEvent* event) {
     // Closing the main window ends the program, whatever other window is open or hidden.
-    QMainWindow::closeEvent(event);
-    if (event->isAccepted())
-        QCoreApplication::quit();
+    framework::Guard([this, event] {
+        QMainWindow::closeEvent(event);
+        if (event->isAccepted())
+            QCoreApplication::quit();
+    });
 }
 
 // --- Outputs of the game ------------------------------------------------------------------------

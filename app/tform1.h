@@ -133,6 +133,7 @@ private:
     void FormDestroy();
     void Image1MouseDown(game::MouseButton button, int x, int y);
     void T1Timer();
+    bool previewEvent(QObject* watched, QEvent* event);
     void showMainWindow();
     QAction* command(QMenu* menu, const QString& caption, void (TForm1::*handler)(),
                      const QKeySequence& shortcut = {});
