@@ -80,7 +80,8 @@ TForm1::TForm1(Environment environment)
     createControls();
     createActions();
     createMenus();
-    m_mover = new WindowMover(this, Magn);
+    m_drag = new WindowDrag(this, {centralWidget(), Panel1, Panel3, Label1}, Magn);
+    m_titleBar = new TitleBar(this);
     qApp->installEventFilter(this);
     FormCreate();
 }
@@ -148,11 +149,11 @@ void TForm1::createControls() {
 void TForm1::FormCreate() {
     using framework::Guard;
     Guard([this] { createTrayIcon(); });
-    Guard([this] { m_mover->MagnetEvent = WindowMover::MagnetEventKind::LeftDown; });
+    Guard([this] { m_drag->MagnetEvent = WindowDrag::MagnetEventKind::LeftDown; });
     Guard([this] {
-        m_mover->setTitleBar(false);
+        m_titleBar->setTitleBar(false);
         // Centred on the desktop at its first showing.
-        framework::CentreOnScreen(this, WindowMover::kClientSize);
+        framework::CentreOnScreen(this, TitleBar::kClientSize);
     });
     Guard([this] { AddSkins(); });
     Guard([this] { m_game.random.SeedRandom(m_env.now()); });
@@ -239,16 +240,20 @@ void TForm1::createTrayIcon() {
     if (framework::TrayIsStatusNotifierItem()) {
         trayIcon->setContextMenu(PM1);
         connect(PM1, &QMenu::aboutToShow, this, [this] {
-            raise();
-            activateWindow();
+            framework::Guard([this] {
+                raise();
+                activateWindow();
+            });
         });
     }
     connect(trayIcon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::Context)
-                    trayRightPress();
-                else if (reason == QSystemTrayIcon::Trigger)
-                    trayLeftPress();
+                framework::Guard([this, reason] {
+                    if (reason == QSystemTrayIcon::Context)
+                        trayRightPress();
+                    else if (reason == QSystemTrayIcon::Trigger)
+                        trayLeftPress();
+                });
             });
     // Where no tray exists the program runs without one.
     trayIcon->show();
@@ -360,11 +365,11 @@ void TForm1::SonClick() {
 }
 
 void TForm1::MiniClick() {
-    m_mover->minimise();
+    m_titleBar->minimise();
 }
 
 void TForm1::AffClick() {
-    m_mover->setTitleBar(Aff->isChecked());
+    m_titleBar->setTitleBar(Aff->isChecked());
 }
 
 void TForm1::MagnClick() {
@@ -414,7 +419,7 @@ void TForm1::trayRightPress() {
         if (std::exchange(*opened, true))
             return;
         pending->deleteLater();
-        PM1->popup(at);
+        framework::Guard([this, at] { PM1->popup(at); });
     };
     // Queued: in whatever order Qt tells of the new state and closes the pop-ups, the menu
     // opens after both.
@@ -456,20 +461,17 @@ void TForm1::T1Timer() {
     framework::Guard([this] { m_game.T1Timer(); });
 }
 
-// A press on a drag surface: the window follows the pointer while the button is held.
-void TForm1::FormMouseDown(QWidget* surface, QMouseEvent* event) {
-    m_mover->press(surface, event);
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    bool taken = true; // one that failed half-way is not handed on
+    framework::Guard([&] { taken = previewEvent(watched, event); });
+    return taken;
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+// The window's keys and the clock's double click, before the widgets see them.
+bool TForm1::previewEvent(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this)
         return false;
-    if (m_mover->filter(event))
-        return true;
-
-    const bool dragSurface =
-        widget == centralWidget() || widget == Panel1 || widget == Panel3 || widget == Label1;
     switch (event->type()) {
     case QEvent::KeyPress: {
         if (QApplication::activeModalWidget())
@@ -496,15 +498,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::MouseButtonDblClick:
         if (widget == Label1) {
-            framework::Guard([this] { Label1DblClick(); });
+            Label1DblClick();
             return true;
         }
-        [[fallthrough]];
-    case QEvent::MouseButtonPress:
-        if (!dragSurface)
-            return false;
-        FormMouseDown(widget, static_cast<QMouseEvent*>(event));
-        return true;
+        return false;
     default:
         return false;
     }
@@ -512,9 +509,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::closeEvent(QCloseEvent* event) {
     // Closing the main window ends the program, whatever other window is open or hidden.
-    QMainWindow::closeEvent(event);
-    if (event->isAccepted())
-        QCoreApplication::quit();
+    framework::Guard([this, event] {
+        QMainWindow::closeEvent(event);
+        if (event->isAccepted())
+            QCoreApplication::quit();
+    });
 }
 
 // --- Outputs of the game ------------------------------------------------------------------------

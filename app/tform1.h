@@ -8,7 +8,8 @@
 #include "skins/discovery.h"
 #include "skins/skinset.h"
 
-#include "windowmover.h"
+#include "titlebar.h"
+#include "windowdrag.h"
 
 #include <QColor>
 #include <QFont>
@@ -24,7 +25,6 @@
 class QAction;
 class QLabel;
 class QMenu;
-class QMouseEvent;
 class QSystemTrayIcon;
 namespace about {
 class TAboutBox;
@@ -94,8 +94,7 @@ public:
     scores::TScore& hallOfFame();
     scores::ScoreFile& scoreFile() { return m_scoreFile; }
 
-    WindowMover& mover() { return *m_mover; }
-    bool followingPointer() const { return m_mover->followingPointer(); }
+    bool followingPointer() const { return m_drag->followingPointer(); }
 
     void LoadGame(std::int32_t count) { m_game.LoadGame(count); }
 
@@ -134,7 +133,7 @@ private:
     void FormDestroy();
     void Image1MouseDown(game::MouseButton button, int x, int y);
     void T1Timer();
-    void FormMouseDown(QWidget* surface, QMouseEvent* event);
+    bool previewEvent(QObject* watched, QEvent* event);
     void showMainWindow();
     QAction* command(QMenu* menu, const QString& caption, void (TForm1::*handler)(),
                      const QKeySequence& shortcut = {});
@@ -158,7 +157,8 @@ private:
     // FD starts from its own last choice, not from the clock's font and colour.
     QFont m_fontDialogFont;
     QColor m_fontDialogColour;
-    WindowMover* m_mover = nullptr; // dragging, the magnet and the title bar
+    WindowDrag* m_drag = nullptr; // dragging and the magnet
+    TitleBar* m_titleBar = nullptr;
     about::TAboutBox* m_aboutBox = nullptr;
     scores::TScore* m_hallOfFame = nullptr;
 };
