@@ -44,11 +44,11 @@ QString Caption(const QAction* item) {
     return item->text().section(u'\t', 0, 0);
 }
 
-skins::SoundOutput* SoundFor(const Environment& env,
-                             std::unique_ptr<skins::SoundOutput>& systemSound) {
+sound::SoundOutput* SoundFor(const Environment& env,
+                             std::unique_ptr<sound::SoundOutput>& systemSound) {
     if (env.sound)
         return env.sound;
-    systemSound = skins::MakeSystemSoundOutput();
+    systemSound = sound::MakeSystemSoundOutput();
     return systemSound.get();
 }
 

@@ -41,7 +41,7 @@ class FaceButton;
 // What the main window takes from the world; tests replace these.
 struct Environment {
     std::function<QString()> programDir = framework::ProgramDir;
-    skins::SoundOutput* sound = nullptr; // nullptr: the system's sound output
+    sound::SoundOutput* sound = nullptr; // nullptr: the system's sound output
     std::function<std::chrono::system_clock::time_point()> now = std::chrono::system_clock::now;
     scores::ScoreEnvironment scores;
 };
@@ -149,7 +149,7 @@ private:
     bool timerEnabled() const override;
 
     Environment m_env;
-    std::unique_ptr<skins::SoundOutput> m_systemSound;
+    std::unique_ptr<sound::SoundOutput> m_systemSound;
     skins::SkinSet m_skin;
     game::Game m_game;
     scores::ScoreFile m_scoreFile;

@@ -26,7 +26,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Sound is not part of these budgets (it plays on Qt's threads and the sound server).
-class SilentSound : public skins::SoundOutput {
+class SilentSound : public sound::SoundOutput {
 public:
     void play(const QString&) override {}
 };

@@ -1,32 +1,21 @@
 #pragma once
 
 #include "game/outputs.h"
+#include "sound/soundoutput.h"
 
 #include <QImage>
 #include <QString>
 
 #include <array>
-#include <memory>
 #include <optional>
 #include <string_view>
 
 namespace skins {
 
-// Plays one sound file. The real one goes to the sound server; tests record instead.
-class SoundOutput {
-public:
-    virtual ~SoundOutput() = default;
-    // Asynchronous; stops the sound still playing. A missing or unplayable file plays the alert.
-    virtual void play(const QString& path) = 0;
-};
-
-// The sound server (PulseAudio, or PipeWire's PulseAudio server). Never reports an error.
-std::unique_ptr<SoundOutput> MakeSystemSoundOutput();
-
 // The current skin: its folder, its twelve image slots and its sounds.
 class SkinSet {
 public:
-    explicit SkinSet(SoundOutput* sound = nullptr) : m_sound(sound) {}
+    explicit SkinSet(sound::SoundOutput* output = nullptr) : m_sound(output) {}
 
     QString SkinDir; // ends in "/"
     bool SoundOn = true;
@@ -46,7 +35,7 @@ public:
 
 private:
     std::array<std::optional<QImage>, game::kTileCount> m_images;
-    SoundOutput* m_sound;
+    sound::SoundOutput* m_sound;
 };
 
 } // namespace skins

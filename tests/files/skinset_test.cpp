@@ -1,7 +1,7 @@
 #include "framework/error.h"
 #include "framework/folders.h"
 #include "skins/skinset.h"
-#include "skins/wave.h"
+#include "sound/wave.h"
 #include "support/child_step.h"
 #include "support/skin_fixture.h"
 #include "support/wave_bytes.h"
@@ -280,7 +280,7 @@ private slots:
         QFile file(":/kestrimo/alert.wav");
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
-        QVERIFY(skins::DecodeWave(
+        QVERIFY(sound::DecodeWave(
             std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
         const qsizetype fmt = bytes.indexOf("fmt "), data = bytes.indexOf("data");
         const int channels = qFromLittleEndian<quint16>(bytes.constData() + fmt + 10);
@@ -310,7 +310,7 @@ private slots:
         write("cut.wav", pcm16.left(30));
         write("short.wav", pcm16.chopped(2));
         write("text.wav", "not a sound");
-        auto output = skins::MakeSystemSoundOutput();
+        auto output = sound::MakeSystemSoundOutput();
         for (const char* name :
              {"cut.wav", "tic.wav", "short.wav", "missing.wav", "text.wav", "tic.wav", "tic.wav"})
             output->play(dir.path() + '/' + name);
