@@ -22,6 +22,7 @@
 #include <vector>
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QMouseEvent;
@@ -132,9 +133,10 @@ private:
     QStringList componentNames() const;
     void FormCreate();
     void FormDestroy();
-    void Image1MouseDown(game::MouseButton button, int x, int y);
+    void Image1MouseDown(game::MouseButton button, int column, int row);
     void T1Timer();
     void FormMouseDown(QWidget* surface, QMouseEvent* event);
+    bool FormKeyDown(QKeyEvent* key);
     void showMainWindow();
     QAction* command(QMenu* menu, const QString& caption, void (TForm1::*handler)(),
                      const QKeySequence& shortcut = {});
@@ -143,10 +145,11 @@ private:
     void drawTile(game::Tile tile, int column, int row) override;
     void setFaceCaption(game::Face face, std::string_view caption) override;
     void setBoardEnabled(bool enabled) override;
-    void playSkinSound(std::string_view name) override;
+    void playSkinSound(game::Sound sound) override;
     void setClockText(std::string_view text) override;
     void setTimerEnabled(bool enabled) override;
     bool timerEnabled() const override;
+    void winEntry() override;
 
     Environment m_env;
     std::unique_ptr<sound::SoundOutput> m_systemSound;

@@ -74,10 +74,10 @@ void FloodPressToPicture(benchmark::State& state) {
     Window window;
     app::TForm1& form = *window.form;
     app::BoardView* board = form.Image1;
-    form.game().MineCountText = std::string("0");
-    // Each flood wins the board; the name prompt and the Hall of Fame that follow are no part
-    // of this budget, and would wait for a player.
-    form.game().winEntry = nullptr;
+    // One mine counted on a board without mines: the flood uncovers all 100 cells and never
+    // wins, as the name prompt and the Hall of Fame that would follow are no part of this
+    // budget, and would wait for a player.
+    form.game().MineCountText = std::string("1");
     std::vector<double> samples;
     for (auto _ : state) {
         form.LoadGame(0);

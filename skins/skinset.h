@@ -8,7 +8,6 @@
 
 #include <array>
 #include <optional>
-#include <string_view>
 
 namespace skins {
 
@@ -28,10 +27,11 @@ public:
     void FreeSkin();
     // The image of a slot, or nullptr while the slot holds nothing or an empty image.
     const QImage* image(game::Tile tile) const;
-    // Plays SkinDir + name, found by FindSkinFile, while SoundOn; reports nothing.
-    void PlaySkinSound(std::string_view name);
+    // Plays the sound's file in SkinDir, found by FindSkinFile, while SoundOn; reports nothing.
+    void PlaySkinSound(game::Sound sound);
 
     static const char* fileName(game::Tile tile);
+    static const char* fileName(game::Sound sound);
 
 private:
     std::array<std::optional<QImage>, game::kTileCount> m_images;

@@ -25,7 +25,9 @@ const QStringList kSkinFiles = [] {
     QStringList files;
     for (const std::string_view file : game::kTileFiles)
         files << QString::fromLatin1(file);
-    return files + QStringList{"tic.wav", "DEAD.wav", "GOOD.wav"};
+    for (const std::string_view file : game::kSoundFiles)
+        files << QString::fromLatin1(file);
+    return files;
 }();
 
 // Makes the entries under root: "name" an empty file, "name/" a folder, "a/b" a file in a

@@ -197,9 +197,9 @@ private slots:
             QVERIFY(image);
             QCOMPARE(image->pixelColor(10, 10), TileColour(i, OtherShade));
         }
-        set.PlaySkinSound("tic.wav");
-        set.PlaySkinSound("DEAD.wav");
-        set.PlaySkinSound("GOOD.wav"); // missing: the name asked for, which plays the alert
+        set.PlaySkinSound(game::Sound::Tic);
+        set.PlaySkinSound(game::Sound::Dead);
+        set.PlaySkinSound(game::Sound::Good); // missing: the name asked for, which plays the alert
         QCOMPARE(sound.played, QStringList({folder + "TIC.WAV", folder + "dead.wav",
                                             dir.path() + "/Default/GOOD.wav"}));
 
@@ -243,12 +243,12 @@ private slots:
         RecordingSound sound;
         skins::SkinSet set(&sound);
         set.SkinDir = m_default;
-        set.PlaySkinSound("tic.wav");
+        set.PlaySkinSound(game::Sound::Tic);
         set.SoundOn = false;
-        set.PlaySkinSound("DEAD.wav");
-        set.PlaySkinSound("GOOD.wav");
+        set.PlaySkinSound(game::Sound::Dead);
+        set.PlaySkinSound(game::Sound::Good);
         set.SoundOn = true;
-        set.PlaySkinSound("GOOD.wav");
+        set.PlaySkinSound(game::Sound::Good);
         QCOMPARE(sound.played, QStringList({set.SkinDir + "tic.wav", set.SkinDir + "GOOD.wav"}));
     }
 
