@@ -112,9 +112,8 @@ private slots:
         QTemporaryDir dir;
         MakeEntries(dir.path() + "/Skin", {"tic.wav"});
         QObject context; // drops the call should it not have run by the end
-        QMetaObject::invokeMethod(
-            &context, [&] { MakeEntries(dir.path() + "/Skin", {"readme.txt"}); },
-            Qt::QueuedConnection);
+        const auto spoil = [&] { MakeEntries(dir.path() + "/Skin", {"readme.txt"}); };
+        QMetaObject::invokeMethod(&context, spoil, Qt::QueuedConnection);
         QVERIFY(!skins::IsSkinFolder(dir.path() + '/', "Skin"));
     }
 

@@ -254,8 +254,7 @@ TEST_F(ThreadedOutput, EndsWhilePlaying) {
         std::function<bool(sound::Module&, Server&)> reach; // false: never reached
     };
     const std::vector<Step> steps{
-        {"connecting",
-         [](sound::Module& out, Server&) { return out.play(Cached(440)), true; }},
+        {"connecting", [](sound::Module& out, Server&) { return out.play(Cached(440)), true; }},
         {"playing from the cache",
          [](sound::Module& out, Server& server) {
              out.play(Cached(550));
