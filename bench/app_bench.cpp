@@ -74,10 +74,10 @@ void FloodPressToPicture(benchmark::State& state) {
     Window window;
     app::TForm1& form = *window.form;
     app::BoardView* board = form.Image1;
-    // One mine counted on a board without mines: the flood uncovers all 100 cells and never
-    // wins, as the name prompt and the Hall of Fame that would follow are no part of this
-    // budget, and would wait for a player.
-    form.game().MineCountText = std::string("1");
+    // More mines counted than the board has cells, on a board without mines: the flood uncovers
+    // all 100 cells and never wins, as the name prompt and the Hall of Fame that would follow
+    // are no part of this budget, and would wait for a player.
+    form.game().MineCountText = std::string("101");
     std::vector<double> samples;
     for (auto _ : state) {
         form.LoadGame(0);
