@@ -45,11 +45,11 @@ QString Caption(const QAction* item) {
     return item->text().section(u'\t', 0, 0);
 }
 
-skins::SoundOutput* SoundFor(const Environment& env,
-                             std::unique_ptr<skins::SoundOutput>& systemSound) {
+sound::SoundOutput* SoundFor(const Environment& env,
+                             std::unique_ptr<sound::SoundOutput>& systemSound) {
     if (env.sound)
         return env.sound;
-    systemSound = skins::MakeSystemSoundOutput();
+    systemSound = sound::MakeSystemSoundOutput();
     return systemSound.get();
 }
 
@@ -68,14 +68,6 @@ TForm1::TForm1(Environment environment)
 
     m_fontDialogFont = QFont(QStringLiteral("Sans Serif"), 8);
     m_fontDialogColour = QApplication::palette().color(QPalette::WindowText);
-
-    // What follows a won board: the name, the score line, the Hall of Fame.
-    m_game.winEntry = [this] {
-        scores::WinEntry(this, m_scoreFile, hallOfFame(),
-                         {.clockText = Label1->text(),
-                          .mineCountText = QString::fromStdString(m_game.MineCountText)},
-                         m_env.scores);
-    };
 
     createControls();
     createActions();
@@ -283,7 +275,7 @@ void TForm1::AddSkins() {
             skins::CheckComponentName(entry.name, componentNames());
             m_skinItemNames << entry.name;
             // The menu shows the shortcut's text after a tab; the window's key handling matches
-            // the presses (eventFilter).
+            // the presses (FormKeyDown).
             const skins::SkinShortcut shortcut(key);
             QString text = u'#' + QString(key) + QStringLiteral("  ") + entry.name;
             if (!shortcut.text().isEmpty())
@@ -450,11 +442,9 @@ void TForm1::Label1DblClick() {
     Label1->adjustSize();
 }
 
-// The board view passes presses in its pixels, always inside the board; the game takes cells.
-void TForm1::Image1MouseDown(game::MouseButton button, int x, int y) {
-    framework::Guard([&] {
-        m_game.Image1MouseDown(button, x / BoardView::CELL_PIXELS, y / BoardView::CELL_PIXELS);
-    });
+// The board view passes presses on its cells, always inside the board.
+void TForm1::Image1MouseDown(game::MouseButton button, int column, int row) {
+    framework::Guard([&] { m_game.Image1MouseDown(button, column, row); });
 }
 
 void TForm1::T1Timer() {
@@ -467,35 +457,36 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     return taken;
 }
 
+// A key pressed anywhere in the window; true where it was handled.
+bool TForm1::FormKeyDown(QKeyEvent* key) {
+    if (key->key() == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    const auto mods =
+        key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == 0) {
+        // Enter clicks the face that has the focus, or else Jeu, once.
+        (QApplication::focusWidget() == Jeu2 ? Jeu2 : Jeu)->click();
+        return true;
+    }
+    // Where two skin items share a key, the first in the menu answers.
+    for (const auto& [item, shortcut] : m_skinShortcuts)
+        if (shortcut.matches(*key)) {
+            item->trigger();
+            return true;
+        }
+    return false;
+}
+
 // The window's keys and the clock's double click, before the widgets see them.
 bool TForm1::previewEvent(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this)
         return false;
     switch (event->type()) {
-    case QEvent::KeyPress: {
-        if (QApplication::activeModalWidget())
-            return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape) {
-            close();
-            return true;
-        }
-        const auto mods =
-            key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == 0) {
-            // Enter clicks the face that has the focus, or else Jeu, once.
-            (QApplication::focusWidget() == Jeu2 ? Jeu2 : Jeu)->click();
-            return true;
-        }
-        // Where two skin items share a key, the first in the menu answers.
-        for (const auto& [item, shortcut] : m_skinShortcuts)
-            if (shortcut.matches(*key)) {
-                item->trigger();
-                return true;
-            }
-        return false;
-    }
+    case QEvent::KeyPress:
+        return !QApplication::activeModalWidget() && FormKeyDown(static_cast<QKeyEvent*>(event));
     case QEvent::MouseButtonDblClick:
         if (widget == Label1) {
             Label1DblClick();
@@ -531,8 +522,8 @@ void TForm1::setBoardEnabled(bool enabled) {
     Image1->setPressesEnabled(enabled);
 }
 
-void TForm1::playSkinSound(std::string_view name) {
-    m_skin.PlaySkinSound(name);
+void TForm1::playSkinSound(game::Sound sound) {
+    m_skin.PlaySkinSound(sound);
 }
 
 void TForm1::setClockText(std::string_view text) {
@@ -550,6 +541,14 @@ void TForm1::setTimerEnabled(bool enabled) {
 
 bool TForm1::timerEnabled() const {
     return T1.isActive();
+}
+
+// What follows a won board: the name, the score line, the Hall of Fame.
+void TForm1::winEntry() {
+    scores::WinEntry(this, m_scoreFile, hallOfFame(),
+                     {.clockText = Label1->text(),
+                      .mineCountText = QString::fromStdString(m_game.MineCountText)},
+                     m_env.scores);
 }
 
 } // namespace app

@@ -23,6 +23,7 @@
 #include <vector>
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QSystemTrayIcon;
@@ -41,7 +42,7 @@ class FaceButton;
 // What the main window takes from the world; tests replace these.
 struct Environment {
     std::function<QString()> programDir = framework::ProgramDir;
-    skins::SoundOutput* sound = nullptr; // nullptr: the system's sound output
+    sound::SoundOutput* sound = nullptr; // nullptr: the system's sound output
     std::function<std::chrono::system_clock::time_point()> now = std::chrono::system_clock::now;
     scores::ScoreEnvironment scores;
 };
@@ -131,9 +132,10 @@ private:
     QStringList componentNames() const;
     void FormCreate();
     void FormDestroy();
-    void Image1MouseDown(game::MouseButton button, int x, int y);
+    void Image1MouseDown(game::MouseButton button, int column, int row);
     void T1Timer();
     bool previewEvent(QObject* watched, QEvent* event);
+    bool FormKeyDown(QKeyEvent* key);
     void showMainWindow();
     QAction* command(QMenu* menu, const QString& caption, void (TForm1::*handler)(),
                      const QKeySequence& shortcut = {});
@@ -142,13 +144,14 @@ private:
     void drawTile(game::Tile tile, int column, int row) override;
     void setFaceCaption(game::Face face, std::string_view caption) override;
     void setBoardEnabled(bool enabled) override;
-    void playSkinSound(std::string_view name) override;
+    void playSkinSound(game::Sound sound) override;
     void setClockText(std::string_view text) override;
     void setTimerEnabled(bool enabled) override;
     bool timerEnabled() const override;
+    void winEntry() override;
 
     Environment m_env;
-    std::unique_ptr<skins::SoundOutput> m_systemSound;
+    std::unique_ptr<sound::SoundOutput> m_systemSound;
     skins::SkinSet m_skin;
     game::Game m_game;
     scores::ScoreFile m_scoreFile;

@@ -11,6 +11,10 @@ const char* SkinSet::fileName(game::Tile tile) {
     return game::kTileFiles[static_cast<int>(tile)].data();
 }
 
+const char* SkinSet::fileName(game::Sound sound) {
+    return game::SoundFile(sound).data();
+}
+
 void SkinSet::LoadSkin() {
     // Callers free the slots first; clearing them again means a failure below can never leave
     // an image of an earlier skin in a slot after the failing one.
@@ -32,10 +36,9 @@ const QImage* SkinSet::image(game::Tile tile) const {
     return slot && !slot->isNull() ? &*slot : nullptr;
 }
 
-void SkinSet::PlaySkinSound(std::string_view name) {
+void SkinSet::PlaySkinSound(game::Sound sound) {
     if (SoundOn && m_sound)
-        m_sound->play(FindSkinFile(
-            SkinDir, QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))));
+        m_sound->play(FindSkinFile(SkinDir, QString::fromLatin1(fileName(sound))));
 }
 
 } // namespace skins

@@ -959,9 +959,9 @@ void writeSkin(const fs::path& folder, const Skin& skin) {
         const auto slot = static_cast<game::Tile>(i);
         write(folder / game::kTileFiles[i], bmp24(tile(skin.look, game::TileName(slot))));
     }
-    write(folder / "tic.wav", wav(tick(skin.voice)));
-    write(folder / "DEAD.wav", wav(boom(skin.voice)));
-    write(folder / "GOOD.wav", wav(fanfare(skin.voice)));
+    write(folder / game::SoundFile(game::Sound::Tic), wav(tick(skin.voice)));
+    write(folder / game::SoundFile(game::Sound::Dead), wav(boom(skin.voice)));
+    write(folder / game::SoundFile(game::Sound::Good), wav(fanfare(skin.voice)));
 }
 
 } // namespace

@@ -207,7 +207,7 @@ TEST(ShippedSkins, IncludeDefault) {
 // The fifteen files of a skin: the tiles, then the sounds.
 std::vector<std::string> SkinFiles() {
     std::vector<std::string> files(game::kTileFiles.begin(), game::kTileFiles.end());
-    files.insert(files.end(), {"tic.wav", "DEAD.wav", "GOOD.wav"});
+    files.insert(files.end(), game::kSoundFiles.begin(), game::kSoundFiles.end());
     return files;
 }
 

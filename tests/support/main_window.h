@@ -49,7 +49,7 @@ protected:
 
     // The window's world: this program folder, the given sound output (nullptr: the system's,
     // as the program has it) and clock.
-    app::Environment environment(skins::SoundOutput* output,
+    app::Environment environment(sound::SoundOutput* output,
                                  Clock now = std::chrono::system_clock::now) const {
         app::Environment env;
         env.programDir = [this] { return folder->path(); };

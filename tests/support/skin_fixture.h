@@ -33,7 +33,7 @@ public:
     }
 };
 
-class RecordingSound : public skins::SoundOutput {
+class RecordingSound : public sound::SoundOutput {
 public:
     QStringList played;
     void play(const QString& path) override { played << path; }

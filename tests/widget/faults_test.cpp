@@ -109,7 +109,7 @@ class FaultsTest : public QObject, public MainWindowFixture {
     QString scorePath() const { return folder->path() + scores::ScoreFile::fileName(); }
 
     // Starts the program; each win is named "joueur<n>" and clearing is always confirmed.
-    void start(skins::SoundOutput* output) {
+    void start(sound::SoundOutput* output) {
         app::Environment env = environment(output, FixedInstant);
         env.scores.askName = [this](QWidget*) { return Player(++wins); };
         env.scores.confirmClear = [](QWidget*) { return true; };

@@ -1,6 +1,6 @@
-// The sound module (see soundmodule.h): the system sound output on libpulse, which speaks to
+// The sound module (see module.h): the system sound output on libpulse, which speaks to
 // PulseAudio and to PipeWire's PulseAudio server alike.
-#include "soundmodule.h"
+#include "module.h"
 
 #include <pulse/glib-mainloop.h>
 #include <pulse/pulseaudio.h>
@@ -13,7 +13,7 @@
 #include <deque>
 #include <vector>
 
-namespace skins {
+namespace sound {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -117,7 +117,7 @@ void RemoveSamples(const std::vector<std::string>& names) {
 // libpulse's callbacks run from the program's own GLib event loop where Qt runs one: a sound
 // then costs no thread switch. Otherwise they run on a thread of libpulse's, and everything below
 // runs either there or on the caller's thread with that thread's lock held.
-class PulseOutput : public SoundModule {
+class PulseOutput : public Module {
 public:
     explicit PulseOutput(bool onGlibLoop) {
         if (onGlibLoop) {
@@ -416,8 +416,8 @@ private:
 };
 
 } // namespace
-} // namespace skins
+} // namespace sound
 
-extern "C" skins::SoundModule* KestrimoMakeSoundModule(bool onGlibLoop) {
-    return new skins::PulseOutput(onGlibLoop);
+extern "C" sound::Module* KestrimoMakeSoundModule(bool onGlibLoop) {
+    return new sound::PulseOutput(onGlibLoop);
 }

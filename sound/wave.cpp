@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-namespace skins {
+namespace sound {
 
 int BytesPerSample(Pcm::Format format) {
     return format == Pcm::Format::S16 ? 2 : 4;
@@ -208,4 +208,4 @@ std::optional<Pcm> DecodeWave(std::string_view bytes) {
     return pcm;
 }
 
-} // namespace skins
+} // namespace sound

@@ -1,4 +1,4 @@
-// The sound module's file (soundmodule.h), built into the program: the program folder stays
+// The sound module's file (module.h), built into the program: the program folder stays
 // one executable beside its skins.
 asm(R"(
     .section .rodata
