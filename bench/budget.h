@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -88,7 +89,8 @@ inline double Percentile(std::vector<double> samples, double p) {
     if (samples.empty())
         return 0;
     std::sort(samples.begin(), samples.end());
-    const auto at = static_cast<size_t>(p / 100 * static_cast<double>(samples.size() - 1) + 0.5);
+    const auto at =
+        static_cast<size_t>(std::lround(p / 100 * static_cast<double>(samples.size() - 1)));
     return samples[std::min(at, samples.size() - 1)];
 }
 

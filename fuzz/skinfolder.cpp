@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 1; i < pieces.size(); ++i) {
         const bool subfolder = pieces[i].starts_with('\x01');
         const std::string name = EntryName(pieces[i].substr(subfolder ? 1 : 0));
-        const std::string path = folderPath + "/" + name;
+        const std::string path = (folderPath + "/").append(name);
         struct stat st;
         if (lstat(path.c_str(), &st) == 0)
             continue; // the same name twice
