@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window's own budgets, offscreen, on the shipped skins:
 // - a press that floods the whole board (no mines), from the mouse event to the repainted
 //   board picture, under 1 ms;

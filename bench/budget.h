@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The budgets a benchmark program holds: it prints the usual table, then one line per budget
 // with the measured value, the limit and PASS or FAIL. Nothing fails a build or a test run;

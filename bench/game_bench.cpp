@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The game core's hot paths, through an outputs sink that does nothing.
 #include "game/game.h"
 #include "support/null_outputs.h"

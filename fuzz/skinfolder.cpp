@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The skin-folder test and the component-name rules on folders and files of any name. The
 // input is split at "/" and NUL: the first piece names the folder, the others its entries, a
 // piece that begins with "\x01" being a subfolder. The folder is made for real, found by the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // DecodeWave on any bytes: it never reads outside them, a wave accepted stays accepted whatever
 // follows it in the file (nothing after the data chunk is looked at), what it decodes is whole
 // frames of a format the sound server takes and no more than the densest codec makes of the

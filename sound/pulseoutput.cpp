@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The sound module (see module.h): the system sound output on libpulse, which speaks to
 // PulseAudio and to PipeWire's PulseAudio server alike.
 #include "module.h"

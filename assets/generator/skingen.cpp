@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Draws the shipped skins' tiles, synthesises their sounds, and makes the alert sound and the
 // program's icon. Only basic floating-point operations and our own sine and exponential are used
 // (no libm), so the same source gives the same bytes everywhere and the committed files can be

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The shipped assets: every skin folder holds its fifteen files, well formed, and the generator
 // still remakes the committed files byte for byte.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The score file on real files in temporary folders: its bytes, its errors, its reading.
 #include "support/child_step.h"
 #include "support/files.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Wave files: hand-made ones for the edge of what plays, and every common kind written by sox,
 // decoded to the right shape and sound.
 #include "sound/wave.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Our layer over Qt and the system, on real files and real locales: the program folder, folder
 // listings, Windows-1252 text, the I/O errors' texts, the short date.
 #include "support/files.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The system sound output, without a sound server, and the alert built into it.
 #include "sound/soundoutput.h"
 #include "sound/wave.h"

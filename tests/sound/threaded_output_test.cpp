@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The sound module's output where Qt runs no GLib event loop: libpulse calls it back from a
 // thread of its own while the caller plays. Driven through the module's one entry point, against
 // the sound server that scripts/e2e-env starts, which the test watches through pactl.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Faults from outside, injected while the real main window runs offscreen: the score file and
 // the skin files taken away, locked or spoilt between start-up and their next use, a read-only
 // program folder, broken sounds, and folders far bigger than anyone makes. Each gives the
