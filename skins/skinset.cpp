@@ -23,9 +23,9 @@ void SkinSet::LoadSkin() {
     // an image of an earlier skin in a slot after the failing one.
     FreeSkin();
     for (int i = 0; i < game::kTileCount; ++i) {
-        m_images[i].emplace(); // the failing slot keeps this empty image
+        QImage& slot = m_images[i].emplace(); // the failing slot keeps this empty image
         const QString name = QString::fromLatin1(fileName(static_cast<game::Tile>(i)));
-        *m_images[i] = framework::LoadBitmap(FindSkinFile(SkinDir, name), SkinDir + name);
+        slot = framework::LoadBitmap(FindSkinFile(SkinDir, name), SkinDir + name);
     }
 }
 

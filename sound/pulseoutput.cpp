@@ -138,6 +138,7 @@ public:
             return;
         lock();
         std::vector<std::string> samples;
+        samples.reserve(m_samples.size() + 1);
         for (const Sample& sample : m_samples)
             samples.push_back(sample.name);
         // An upload may be complete on the server before its answer has come.
