@@ -1,9 +1,13 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "taboutbox.h"
 
 #include "contact.h"
 
 #include "framework/classiclook.h"
 #include "framework/dialogs.h"
+#include "framework/guard.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -112,7 +116,8 @@ TAboutBox::TAboutBox(QWidget* parent)
     Label1 =
         static_cast<ClickLabel*>(MakeLabel(new ClickLabel(QString::fromUtf8(ContactMailAddress)),
                                            Panel1, {136, 264}, 0, link, framework::kMaroon));
-    connect(Label1, &ClickLabel::clicked, this, &TAboutBox::Label1Click);
+    connect(Label1, &ClickLabel::clicked, this,
+            [this] { framework::Guard([this] { Label1Click(); }); });
 
     Label2 = MakeLabel(
         Panel1, {24, 142}, 267,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "boardview.h"
 
 #include <QMouseEvent>
@@ -5,10 +8,11 @@
 
 namespace app {
 
-BoardView::BoardView(QWidget* parent) : QWidget(parent), m_picture(200, 200, QImage::Format_RGB32) {
+BoardView::BoardView(QWidget* parent)
+    : QWidget(parent), m_picture(kBoardPixels, kBoardPixels, QImage::Format_RGB32) {
     // Never seen: the first game covers every cell before the window shows.
     m_picture.fill(QColor(0x80, 0x80, 0x80));
-    setFixedSize(200, 200);
+    setFixedSize(kBoardPixels, kBoardPixels);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoMousePropagation);
@@ -17,7 +21,7 @@ BoardView::BoardView(QWidget* parent) : QWidget(parent), m_picture(200, 200, QIm
 void BoardView::drawTile(const QImage* image, int column, int row) {
     if (!image || image->isNull())
         return;
-    const QPoint corner(column * CELL_PIXELS, row * CELL_PIXELS);
+    const QPoint corner = cornerOf(column, row);
     {
         QPainter painter(&m_picture);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -53,7 +57,7 @@ void BoardView::mousePressEvent(QMouseEvent* event) {
     default:
         return;
     }
-    emit pressed(button, p.x(), p.y());
+    emit pressed(button, cellAt(p.x()), cellAt(p.y()));
 }
 
 // The second press of a double click is a press like any other.

@@ -1,5 +1,9 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
+#include "game/board.h"
 #include "game/outputs.h"
 
 #include <QImage>
@@ -7,12 +11,15 @@
 
 namespace app {
 
-// The board image Image1: one 200 x 200 picture that the game draws tiles into, cell by cell.
-// It keeps no game facts; a paint only copies the picture.
+// The board image Image1: one square picture that the game draws tiles into, cell by cell.
+// It keeps no game facts; a paint only copies the picture. The one owner of the board's
+// geometry: cells to pixels as it draws, pixels to cells as it is pressed.
 class BoardView : public QWidget {
     Q_OBJECT
 public:
     static constexpr int CELL_PIXELS = 20;
+    // The picture's width and height.
+    static constexpr int kBoardPixels = game::BOARD_SIZE * CELL_PIXELS;
 
     explicit BoardView(QWidget* parent = nullptr);
 
@@ -25,7 +32,8 @@ public:
     const QImage& picture() const { return m_picture; }
 
 signals:
-    void pressed(game::MouseButton button, int x, int y);
+    // A press on the cell at column, row, each in 0..BOARD_SIZE-1.
+    void pressed(game::MouseButton button, int column, int row);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -33,6 +41,12 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // A cell's top-left corner in the picture, and the cell that holds one of its pixels.
+    static QPoint cornerOf(int column, int row) {
+        return {column * CELL_PIXELS, row * CELL_PIXELS};
+    }
+    static int cellAt(int pixel) { return pixel / CELL_PIXELS; }
+
     QImage m_picture;
     bool m_pressesEnabled = true;
 };

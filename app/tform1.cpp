@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "tform1.h"
 
 #include "boardview.h"
@@ -23,6 +26,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyleFactory>
 #include <QSystemTrayIcon>
 #include <QWindow>
 #include <algorithm>
@@ -44,11 +48,11 @@ QString Caption(const QAction* item) {
     return item->text().section(u'\t', 0, 0);
 }
 
-skins::SoundOutput* SoundFor(const Environment& env,
-                             std::unique_ptr<skins::SoundOutput>& systemSound) {
+sound::SoundOutput* SoundFor(const Environment& env,
+                             std::unique_ptr<sound::SoundOutput>& systemSound) {
     if (env.sound)
         return env.sound;
-    systemSound = skins::MakeSystemSoundOutput();
+    systemSound = sound::MakeSystemSoundOutput();
     return systemSound.get();
 }
 
@@ -68,18 +72,11 @@ TForm1::TForm1(Environment environment)
     m_fontDialogFont = QFont(QStringLiteral("Sans Serif"), 8);
     m_fontDialogColour = QApplication::palette().color(QPalette::WindowText);
 
-    // What follows a won board: the name, the score line, the Hall of Fame.
-    m_game.winEntry = [this] {
-        scores::WinEntry(this, m_scoreFile, hallOfFame(),
-                         {.clockText = Label1->text(),
-                          .mineCountText = QString::fromStdString(m_game.MineCountText)},
-                         m_env.scores);
-    };
-
     createControls();
     createActions();
     createMenus();
-    m_mover = new WindowMover(this, Magn);
+    m_drag = new WindowDrag(this, {centralWidget(), Panel1, Panel3, Label1}, Magn);
+    m_titleBar = new TitleBar(this);
     qApp->installEventFilter(this);
     FormCreate();
 }
@@ -147,11 +144,11 @@ void TForm1::createControls() {
 void TForm1::FormCreate() {
     using framework::Guard;
     Guard([this] { createTrayIcon(); });
-    Guard([this] { m_mover->MagnetEvent = WindowMover::MagnetEventKind::LeftDown; });
+    Guard([this] { m_drag->MagnetEvent = WindowDrag::MagnetEventKind::LeftDown; });
     Guard([this] {
-        m_mover->setTitleBar(false);
+        m_titleBar->setTitleBar(false);
         // Centred on the desktop at its first showing.
-        framework::CentreOnScreen(this, WindowMover::kClientSize);
+        framework::CentreOnScreen(this, TitleBar::kClientSize);
     });
     Guard([this] { AddSkins(); });
     Guard([this] { m_game.random.SeedRandom(m_env.now()); });
@@ -214,6 +211,11 @@ void TForm1::createActions() {
 
 void TForm1::createMenus() {
     menuBar()->setFixedHeight(kMenuHeight);
+    // The bar keeps the classic window's height, whatever the desktop's style: Plasma 6's
+    // Breeze draws taller items, which the bar then hid behind its extension arrow.
+    QStyle* barStyle = QStyleFactory::create(QStringLiteral("Fusion"));
+    barStyle->setParent(menuBar());
+    menuBar()->setStyle(barStyle);
     menuBar()->addMenu(Menu);
     menuBar()->addMenu(Peaux);
     // Runs straight from the bar, without a submenu.
@@ -236,16 +238,20 @@ void TForm1::createTrayIcon() {
     if (isStatusNotifierItem()) {
         trayIcon->setContextMenu(PM1);
         connect(PM1, &QMenu::aboutToShow, this, [this] {
-            raise();
-            activateWindow();
+            framework::Guard([this] {
+                raise();
+                activateWindow();
+            });
         });
     }
     connect(trayIcon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::Context)
-                    trayRightPress();
-                else if (reason == QSystemTrayIcon::Trigger)
-                    trayLeftPress();
+                framework::Guard([this, reason] {
+                    if (reason == QSystemTrayIcon::Context)
+                        trayRightPress();
+                    else if (reason == QSystemTrayIcon::Trigger)
+                        trayLeftPress();
+                });
             });
     // Where no tray exists the program runs without one.
     trayIcon->show();
@@ -275,7 +281,7 @@ void TForm1::AddSkins() {
             skins::CheckComponentName(entry.name, componentNames());
             m_skinItemNames << entry.name;
             // The menu shows the shortcut's text after a tab; the window's key handling matches
-            // the presses (eventFilter).
+            // the presses (FormKeyDown).
             const skins::SkinShortcut shortcut(key);
             QString text = u'#' + QString(key) + QStringLiteral("  ") + entry.name;
             if (!shortcut.text().isEmpty())
@@ -357,11 +363,11 @@ void TForm1::SonClick() {
 }
 
 void TForm1::MiniClick() {
-    m_mover->minimise();
+    m_titleBar->minimise();
 }
 
 void TForm1::AffClick() {
-    m_mover->setTitleBar(Aff->isChecked());
+    m_titleBar->setTitleBar(Aff->isChecked());
 }
 
 void TForm1::MagnClick() {
@@ -411,7 +417,7 @@ void TForm1::trayRightPress() {
         if (std::exchange(*opened, true))
             return;
         pending->deleteLater();
-        PM1->popup(at);
+        framework::Guard([this, at] { PM1->popup(at); });
     };
     // Queued: in whatever order Qt tells of the new state and closes the pop-ups, the menu
     // opens after both.
@@ -442,66 +448,57 @@ void TForm1::Label1DblClick() {
     Label1->adjustSize();
 }
 
-// The board view passes presses in its pixels, always inside the board; the game takes cells.
-void TForm1::Image1MouseDown(game::MouseButton button, int x, int y) {
-    framework::Guard([&] {
-        m_game.Image1MouseDown(button, x / BoardView::CELL_PIXELS, y / BoardView::CELL_PIXELS);
-    });
+// The board view passes presses on its cells, always inside the board.
+void TForm1::Image1MouseDown(game::MouseButton button, int column, int row) {
+    framework::Guard([&] { m_game.Image1MouseDown(button, column, row); });
 }
 
 void TForm1::T1Timer() {
     framework::Guard([this] { m_game.T1Timer(); });
 }
 
-// A press on a drag surface: the window follows the pointer while the button is held.
-void TForm1::FormMouseDown(QWidget* surface, QMouseEvent* event) {
-    m_mover->press(surface, event);
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    bool taken = true; // one that failed half-way is not handed on
+    framework::Guard([&] { taken = previewEvent(watched, event); });
+    return taken;
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+// A key pressed anywhere in the window; true where it was handled.
+bool TForm1::FormKeyDown(QKeyEvent* key) {
+    if (key->key() == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    const auto mods =
+        key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == 0) {
+        // Enter clicks the face that has the focus, or else Jeu, once.
+        (QApplication::focusWidget() == Jeu2 ? Jeu2 : Jeu)->click();
+        return true;
+    }
+    // Where two skin items share a key, the first in the menu answers.
+    for (const auto& [item, shortcut] : m_skinShortcuts)
+        if (shortcut.matches(*key)) {
+            item->trigger();
+            return true;
+        }
+    return false;
+}
+
+// The window's keys and the clock's double click, before the widgets see them.
+bool TForm1::previewEvent(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this)
         return false;
-    if (m_mover->filter(event))
-        return true;
-
-    const bool dragSurface =
-        widget == centralWidget() || widget == Panel1 || widget == Panel3 || widget == Label1;
     switch (event->type()) {
-    case QEvent::KeyPress: {
-        if (QApplication::activeModalWidget())
-            return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape) {
-            close();
-            return true;
-        }
-        const auto mods =
-            key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == 0) {
-            // Enter clicks the face that has the focus, or else Jeu, once.
-            (QApplication::focusWidget() == Jeu2 ? Jeu2 : Jeu)->click();
-            return true;
-        }
-        // Where two skin items share a key, the first in the menu answers.
-        for (const auto& [item, shortcut] : m_skinShortcuts)
-            if (shortcut.matches(*key)) {
-                item->trigger();
-                return true;
-            }
-        return false;
-    }
+    case QEvent::KeyPress:
+        return !QApplication::activeModalWidget() && FormKeyDown(static_cast<QKeyEvent*>(event));
     case QEvent::MouseButtonDblClick:
         if (widget == Label1) {
-            framework::Guard([this] { Label1DblClick(); });
+            Label1DblClick();
             return true;
         }
-        [[fallthrough]];
-    case QEvent::MouseButtonPress:
-        if (!dragSurface)
-            return false;
-        FormMouseDown(widget, static_cast<QMouseEvent*>(event));
-        return true;
+        return false;
     default:
         return false;
     }
@@ -509,9 +506,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::closeEvent(QCloseEvent* event) {
     // Closing the main window ends the program, whatever other window is open or hidden.
-    QMainWindow::closeEvent(event);
-    if (event->isAccepted())
-        QCoreApplication::quit();
+    framework::Guard([this, event] {
+        QMainWindow::closeEvent(event);
+        if (event->isAccepted())
+            QCoreApplication::quit();
+    });
 }
 
 // --- Outputs of the game ------------------------------------------------------------------------
@@ -529,8 +528,8 @@ void TForm1::setBoardEnabled(bool enabled) {
     Image1->setPressesEnabled(enabled);
 }
 
-void TForm1::playSkinSound(std::string_view name) {
-    m_skin.PlaySkinSound(name);
+void TForm1::playSkinSound(game::Sound sound) {
+    m_skin.PlaySkinSound(sound);
 }
 
 void TForm1::setClockText(std::string_view text) {
@@ -548,6 +547,14 @@ void TForm1::setTimerEnabled(bool enabled) {
 
 bool TForm1::timerEnabled() const {
     return T1.isActive();
+}
+
+// What follows a won board: the name, the score line, the Hall of Fame.
+void TForm1::winEntry() {
+    scores::WinEntry(this, m_scoreFile, hallOfFame(),
+                     {.clockText = Label1->text(),
+                      .mineCountText = QString::fromStdString(m_game.MineCountText)},
+                     m_env.scores);
 }
 
 } // namespace app

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "framework/classiclook.h"
@@ -8,7 +11,8 @@
 #include "skins/discovery.h"
 #include "skins/skinset.h"
 
-#include "windowmover.h"
+#include "titlebar.h"
+#include "windowdrag.h"
 
 #include <QColor>
 #include <QFont>
@@ -22,9 +26,9 @@
 #include <vector>
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMenu;
-class QMouseEvent;
 class QSystemTrayIcon;
 namespace about {
 class TAboutBox;
@@ -41,7 +45,7 @@ class FaceButton;
 // What the main window takes from the world; tests replace these.
 struct Environment {
     std::function<QString()> programDir = framework::ProgramDir;
-    skins::SoundOutput* sound = nullptr; // nullptr: the system's sound output
+    sound::SoundOutput* sound = nullptr; // nullptr: the system's sound output
     std::function<std::chrono::system_clock::time_point()> now = std::chrono::system_clock::now;
     scores::ScoreEnvironment scores;
 };
@@ -94,8 +98,7 @@ public:
     scores::TScore& hallOfFame();
     scores::ScoreFile& scoreFile() { return m_scoreFile; }
 
-    WindowMover& mover() { return *m_mover; }
-    bool followingPointer() const { return m_mover->followingPointer(); }
+    bool followingPointer() const { return m_drag->followingPointer(); }
 
     void LoadGame(std::int32_t count) { m_game.LoadGame(count); }
 
@@ -132,9 +135,10 @@ private:
     QStringList componentNames() const;
     void FormCreate();
     void FormDestroy();
-    void Image1MouseDown(game::MouseButton button, int x, int y);
+    void Image1MouseDown(game::MouseButton button, int column, int row);
     void T1Timer();
-    void FormMouseDown(QWidget* surface, QMouseEvent* event);
+    bool previewEvent(QObject* watched, QEvent* event);
+    bool FormKeyDown(QKeyEvent* key);
     void showMainWindow();
     QAction* command(QMenu* menu, const QString& caption, void (TForm1::*handler)(),
                      const QKeySequence& shortcut = {});
@@ -143,13 +147,14 @@ private:
     void drawTile(game::Tile tile, int column, int row) override;
     void setFaceCaption(game::Face face, std::string_view caption) override;
     void setBoardEnabled(bool enabled) override;
-    void playSkinSound(std::string_view name) override;
+    void playSkinSound(game::Sound sound) override;
     void setClockText(std::string_view text) override;
     void setTimerEnabled(bool enabled) override;
     bool timerEnabled() const override;
+    void winEntry() override;
 
     Environment m_env;
-    std::unique_ptr<skins::SoundOutput> m_systemSound;
+    std::unique_ptr<sound::SoundOutput> m_systemSound;
     skins::SkinSet m_skin;
     game::Game m_game;
     scores::ScoreFile m_scoreFile;
@@ -158,7 +163,8 @@ private:
     // FD starts from its own last choice, not from the clock's font and colour.
     QFont m_fontDialogFont;
     QColor m_fontDialogColour;
-    WindowMover* m_mover = nullptr; // dragging, the magnet and the title bar
+    WindowDrag* m_drag = nullptr; // dragging and the magnet
+    TitleBar* m_titleBar = nullptr;
     about::TAboutBox* m_aboutBox = nullptr;
     scores::TScore* m_hallOfFame = nullptr;
 };

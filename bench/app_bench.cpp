@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window's own budgets, offscreen, on the shipped skins:
 // - a press that floods the whole board (no mines), from the mouse event to the repainted
 //   board picture, under 1 ms;
@@ -26,7 +29,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Sound is not part of these budgets: it plays on the sound server, through the sound module.
-class SilentSound : public skins::SoundOutput {
+class SilentSound : public sound::SoundOutput {
 public:
     void play(const QString&) override {}
 };
@@ -74,10 +77,10 @@ void FloodPressToPicture(benchmark::State& state) {
     Window window;
     app::TForm1& form = *window.form;
     app::BoardView* board = form.Image1;
-    form.game().MineCountText = std::string("0");
-    // Each flood wins the board; the name prompt and the Hall of Fame that follow are no part
-    // of this budget, and would wait for a player.
-    form.game().winEntry = nullptr;
+    // More mines counted than the board has cells, on a board without mines: the flood uncovers
+    // all 100 cells and never wins, as the name prompt and the Hall of Fame that would follow
+    // are no part of this budget, and would wait for a player.
+    form.game().MineCountText = std::string("101");
     std::vector<double> samples;
     for (auto _ : state) {
         form.LoadGame(0);

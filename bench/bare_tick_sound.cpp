@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The floor of a clock that ticks aloud (bare_window.h): the bare window also plays a wave file
 // through the sound server wherever the game plays its tick. The samples go to the server's
 // sample cache once, at the press that starts the clock; then each tick asks the server to play

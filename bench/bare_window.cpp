@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The floor (bare_window.h): usage kestrimo_bare_window [--clock].
 #include "bare_window.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The floor the comparison measures Kestrimo against: the least a Qt 6 Widgets program with a
 // window like ours costs. A QMainWindow with a menu bar and a 200 x 200 label. A 1 Hz timer
 // writes the seconds into the label, as a game clock would: from the first press on the label,

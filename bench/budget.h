@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The budgets a benchmark program holds: it prints the usual table, then one line per budget
 // with the measured value, the limit and PASS or FAIL. Nothing fails a build or a test run;
@@ -10,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -88,7 +92,8 @@ inline double Percentile(std::vector<double> samples, double p) {
     if (samples.empty())
         return 0;
     std::sort(samples.begin(), samples.end());
-    const auto at = static_cast<size_t>(p / 100 * static_cast<double>(samples.size() - 1) + 0.5);
+    const auto at =
+        static_cast<size_t>(std::lround(p / 100 * static_cast<double>(samples.size() - 1)));
     return samples[std::min(at, samples.size() - 1)];
 }
 

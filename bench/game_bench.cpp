@@ -1,23 +1,13 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The game core's hot paths, through an outputs sink that does nothing.
 #include "game/game.h"
+#include "support/null_outputs.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
-
-class NullOutputs : public game::GameOutputs {
-public:
-    void drawTile(game::Tile, int, int) override {}
-    void setFaceCaption(game::Face, std::string_view) override {}
-    void setBoardEnabled(bool) override {}
-    void playSkinSound(std::string_view) override {}
-    void setClockText(std::string_view) override {}
-    void setTimerEnabled(bool on) override { m_timer = on; }
-    bool timerEnabled() const override { return m_timer; }
-
-private:
-    bool m_timer = false;
-};
 
 void LoadGame(benchmark::State& state) {
     NullOutputs out;

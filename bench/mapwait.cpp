@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // mapwait [--timeout SECONDS] PROGRAM [ARGS...]
 //
 // Starts PROGRAM and reports how long it took until its first top-level window was mapped and

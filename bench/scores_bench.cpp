@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Hall of Fame on a score file of a million lines: reading and splitting it, and opening
 // the window on it (reading, rebuilding the table, laying out and painting), offscreen.
 // Budgets: opening the window stays under one second, and the memory it takes at its peak

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "ansi.h"
 
 #include "error.h"
@@ -16,6 +19,8 @@ namespace {
 class Converter {
 public:
     Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {
+        // iconv_open fails with (iconv_t)-1, a pointer made of an integer.
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
         if (m_cd == reinterpret_cast<iconv_t>(-1))
             throw Error("Erreur E/S " + std::to_string(errno));
     }

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "folders.h"
 
 #include <QFile>
@@ -79,7 +82,8 @@ QList<FolderEntry> ListFolder(const QString& path) {
         // Some file systems don't fill d_type; a symbolic link counts as what it points to.
         if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
             struct stat st = {};
-            isFolder = fstatat(dirfd(dir), name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+            const int fd = dirfd(dir);
+            isFolder = fd >= 0 && fstatat(fd, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
         }
         entries.append({DecodeFileName(name), isFolder});
     }

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "shortdate.h"
 
 #include <clocale>
@@ -15,6 +18,8 @@ namespace {
 // ("2026年12月15日" in ja_JP.EUC-JP).
 QString Decode(const std::string& bytes, const char* codeset) {
     const iconv_t cd = iconv_open("UTF-8", codeset);
+    // iconv_open fails with (iconv_t)-1, a pointer made of an integer.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     if (cd != reinterpret_cast<iconv_t>(-1)) {
         std::string utf8(bytes.size() * 4 + 4, '\0');
         char* in = const_cast<char*>(bytes.data());

@@ -1,9 +1,14 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "x11window.h"
 
 #include <QGuiApplication>
+#include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include <X11/Xatom.h>
@@ -25,11 +30,17 @@ Display* X11Display() {
     return x11 ? x11->display() : nullptr;
 }
 
-// The window's X id, once it has one.
-std::optional<::Window> XId(QWindow* window) {
-    if (!window || !window->handle())
+// A window as X knows it: none without X11, or before Qt has made its X window.
+struct X11Window {
+    Display* display;
+    ::Window id;
+};
+
+std::optional<X11Window> Find(QWindow* window) {
+    Display* display = X11Display();
+    if (!display || !window || !window->handle())
         return std::nullopt;
-    return static_cast<::Window>(window->winId());
+    return X11Window{display, static_cast<::Window>(window->winId())};
 }
 
 // A property of 32-bit items (X gives them as longs), if the window has it with that type.
@@ -54,10 +65,23 @@ Atom Intern(Display* display, const char* name) {
     return XInternAtom(display, name, False);
 }
 
+// A request about the window to the window manager, which listens on the root window.
+void SendToWindowManager(const X11Window& x, Atom messageType, const std::array<long, 5>& data) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = x.id;
+    event.xclient.message_type = messageType;
+    event.xclient.format = 32;
+    std::copy(data.begin(), data.end(), event.xclient.data.l);
+    XSendEvent(x.display, DefaultRootWindow(x.display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(x.display);
+}
+
 // WM_STATE's first field (1 normal, 3 iconic, 0 withdrawn), if the property is there.
-std::optional<long> WmState(Display* display, ::Window id) {
-    const Atom wmState = Intern(display, "WM_STATE");
-    const auto items = Property32(display, id, wmState, wmState, 2);
+std::optional<long> WmState(const X11Window& x) {
+    const Atom wmState = Intern(x.display, "WM_STATE");
+    const auto items = Property32(x.display, x.id, wmState, wmState, 2);
     if (!items || items->empty())
         return std::nullopt;
     return items->front();
@@ -65,12 +89,12 @@ std::optional<long> WmState(Display* display, ::Window id) {
 
 // Whether the window manager lists the window among those it manages (_NET_CLIENT_LIST);
 // none where no window manager keeps the list.
-std::optional<bool> ClientListed(Display* display, ::Window id) {
-    const auto windows = Property32(display, DefaultRootWindow(display),
-                                    Intern(display, "_NET_CLIENT_LIST"), XA_WINDOW, 65536);
+std::optional<bool> ClientListed(const X11Window& x) {
+    const auto windows = Property32(x.display, DefaultRootWindow(x.display),
+                                    Intern(x.display, "_NET_CLIENT_LIST"), XA_WINDOW, 65536);
     if (!windows)
         return std::nullopt;
-    return std::find(windows->begin(), windows->end(), static_cast<long>(id)) != windows->end();
+    return std::find(windows->begin(), windows->end(), static_cast<long>(x.id)) != windows->end();
 }
 
 // A window manager runs: its check window is on the root window and names itself.
@@ -83,44 +107,43 @@ bool HasWindowManager(Display* display) {
 } // namespace
 
 void ResetInitialStateToNormal(QWindow* window) {
-    Display* display = X11Display();
-    const auto id = XId(window);
-    if (!display || !id)
+    const auto x = Find(window);
+    if (!x)
         return;
-    XWMHints* hints = XGetWMHints(display, *id);
+    XWMHints* hints = XGetWMHints(x->display, x->id);
     if (!hints)
         return;
     if ((hints->flags & StateHint) && hints->initial_state != NormalState) {
         hints->initial_state = NormalState;
-        XSetWMHints(display, *id, hints);
-        XFlush(display);
+        XSetWMHints(x->display, x->id, hints);
+        XFlush(x->display);
     }
     XFree(hints);
 }
 
 std::optional<QRect> OuterGeometry(QWindow* window) {
-    Display* display = X11Display();
-    const auto id = XId(window);
-    if (!display || !id)
+    const auto x = Find(window);
+    if (!x)
         return std::nullopt;
+    Display* display = x->display;
     const qreal ratio = window->devicePixelRatio();
-    const auto logical = [ratio](int x, int y, unsigned int width, unsigned int height) {
-        return QRectF(x / ratio, y / ratio, width / ratio, height / ratio).toRect();
+    const auto logical = [ratio](int left, int top, unsigned int width, unsigned int height) {
+        return QRectF(left / ratio, top / ratio, width / ratio, height / ratio).toRect();
     };
     ::Window root = None, child = None;
-    int x = 0, y = 0;
+    int left = 0, top = 0;
     unsigned int width = 0, height = 0, border = 0, depth = 0;
     // The window and the frame the window manager says it drew (metacity's and mutter's frame
     // windows also hold borders that only catch the pointer for resizing, and show nothing).
     if (const auto extents = FrameExtents(window)) {
-        if (!XGetGeometry(display, *id, &root, &x, &y, &width, &height, &border, &depth) ||
-            !XTranslateCoordinates(display, *id, root, 0, 0, &x, &y, &child))
+        if (!XGetGeometry(display, x->id, &root, &left, &top, &width, &height, &border, &depth) ||
+            !XTranslateCoordinates(display, x->id, root, 0, 0, &left, &top, &child))
             return std::nullopt;
-        return logical(x, y, width, height) +
+        return logical(left, top, width, height) +
                QMargins(extents->left(), extents->top(), extents->right(), extents->bottom());
     }
     // Else the root's child above it: the frame, or the window itself.
-    ::Window w = *id;
+    ::Window w = x->id;
     for (;;) {
         ::Window parent = None, *children = nullptr;
         unsigned int count = 0;
@@ -132,27 +155,27 @@ std::optional<QRect> OuterGeometry(QWindow* window) {
             break;
         w = parent;
     }
-    if (!XGetGeometry(display, w, &root, &x, &y, &width, &height, &border, &depth))
+    if (!XGetGeometry(display, w, &root, &left, &top, &width, &height, &border, &depth))
         return std::nullopt;
-    return logical(x, y, width + border * 2, height + border * 2);
+    return logical(left, top, width + border * 2, height + border * 2);
 }
 
 std::optional<QMargins> FrameExtents(QWindow* window) {
-    Display* display = X11Display();
-    const auto id = XId(window);
-    if (!display || !id)
+    const auto x = Find(window);
+    if (!x)
         return std::nullopt;
     // A window the window manager has not put in a frame has none, whatever the property
     // still says: metacity and mutter leave it as it was when they take a frame away.
     ::Window root = None, parent = None, *children = nullptr;
     unsigned int childCount = 0;
-    if (!XQueryTree(display, *id, &root, &parent, &children, &childCount))
+    if (!XQueryTree(x->display, x->id, &root, &parent, &children, &childCount))
         return std::nullopt;
     if (children)
         XFree(children);
     if (parent == root && IsManaged(window))
         return QMargins();
-    const auto v = Property32(display, *id, Intern(display, "_NET_FRAME_EXTENTS"), XA_CARDINAL, 4);
+    const auto v =
+        Property32(x->display, x->id, Intern(x->display, "_NET_FRAME_EXTENTS"), XA_CARDINAL, 4);
     if (!v || v->size() != 4)
         return std::nullopt;
     const qreal ratio = window->devicePixelRatio();
@@ -163,63 +186,52 @@ std::optional<QMargins> FrameExtents(QWindow* window) {
 // metacity and mutter leave WM_STATE at Normal when they let a window go; their client list
 // tells.
 bool IsManaged(QWindow* window) {
-    Display* display = X11Display();
-    const auto id = XId(window);
-    if (!display || !id)
+    const auto x = Find(window);
+    if (!x)
         return true;
-    const auto state = WmState(display, *id);
-    return state && *state != WithdrawnState && ClientListed(display, *id).value_or(true);
+    const auto state = WmState(*x);
+    return state && *state != WithdrawnState && ClientListed(*x).value_or(true);
 }
 
 bool IsWithdrawn(QWindow* window) {
-    Display* display = X11Display();
-    const auto id = XId(window);
-    if (!display || !id)
+    const auto x = Find(window);
+    if (!x)
         return true;
-    const auto state = WmState(display, *id);
-    return !state || *state == WithdrawnState || !ClientListed(display, *id).value_or(false);
+    const auto state = WmState(*x);
+    return !state || *state == WithdrawnState || !ClientListed(*x).value_or(false);
 }
 
 bool IsIconic(QWindow* window) {
-    Display* display = X11Display();
-    const auto id = XId(window);
-    return display && id && WmState(display, *id) == IconicState;
+    const auto x = Find(window);
+    return x && WmState(*x) == IconicState;
 }
 
 void SetMinimiseAllowed(QWindow* window, bool allowed) {
-    Display* display = X11Display();
-    const auto id = XId(window);
-    if (!display || !id)
+    const auto x = Find(window);
+    if (!x)
         return;
     // flags, functions, decorations, input mode, status; functions count where flags has 1.
     constexpr long kFunctionsGiven = 1, kMinimise = 8;
-    const Atom motif = Intern(display, "_MOTIF_WM_HINTS");
-    auto hints = Property32(display, *id, motif, motif, 5);
+    const Atom motif = Intern(x->display, "_MOTIF_WM_HINTS");
+    auto hints = Property32(x->display, x->id, motif, motif, 5);
     if (!hints || hints->size() != 5 || !((*hints)[0] & kFunctionsGiven))
         return;
     long& functions = (*hints)[1];
     functions = allowed ? functions | kMinimise : functions & ~kMinimise;
-    XChangeProperty(display, *id, motif, motif, 32, PropModeReplace,
+    XChangeProperty(x->display, x->id, motif, motif, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(hints->data()), 5);
-    XFlush(display);
+    XFlush(x->display);
 }
 
 void KeepAbove(QWindow* window) {
-    Display* display = X11Display();
-    const auto id = XId(window);
-    if (!display || !id)
+    const auto x = Find(window);
+    if (!x)
         return;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = *id;
-    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 1; // _NET_WM_STATE_ADD
-    event.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_ABOVE", False));
-    event.xclient.data.l[3] = 1; // from an application
-    XSendEvent(display, DefaultRootWindow(display), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XFlush(display);
+    constexpr long kAdd = 1;             // _NET_WM_STATE_ADD
+    constexpr long kFromApplication = 1; // the request's source
+    const auto above = static_cast<long>(Intern(x->display, "_NET_WM_STATE_ABOVE"));
+    SendToWindowManager(*x, Intern(x->display, "_NET_WM_STATE"),
+                        {kAdd, above, 0, kFromApplication, 0});
 }
 
 namespace {
@@ -233,49 +245,36 @@ bool MoveOffered(Display* display, Atom moveResize) {
                supported->end();
 }
 
-void SendMoveResize(Display* display, ::Window id, Atom moveResize, QPoint at, long action) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = id;
-    event.xclient.message_type = moveResize;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = at.x();
-    event.xclient.data.l[1] = at.y();
-    event.xclient.data.l[2] = action;
-    event.xclient.data.l[3] = Button1;
-    event.xclient.data.l[4] = 1; // from an application
-    XSendEvent(display, DefaultRootWindow(display), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XFlush(display);
+void SendMoveResize(const X11Window& x, Atom moveResize, QPoint at, long action) {
+    constexpr long kFromApplication = 1; // the request's source
+    SendToWindowManager(x, moveResize, {at.x(), at.y(), action, Button1, kFromApplication});
 }
 
 } // namespace
 
 bool StartSystemMove(QWindow* window, QPoint pressedAt) {
-    Display* display = X11Display();
-    const auto id = XId(window);
-    if (!display || !id)
+    const auto x = Find(window);
+    if (!x)
         return false;
-    const Atom moveResize = Intern(display, "_NET_WM_MOVERESIZE");
-    if (!MoveOffered(display, moveResize))
+    const Atom moveResize = Intern(x->display, "_NET_WM_MOVERESIZE");
+    if (!MoveOffered(x->display, moveResize))
         return false;
     // The window manager takes the pointer, which our press holds until we let it go.
-    XUngrabPointer(display, CurrentTime);
+    XUngrabPointer(x->display, CurrentTime);
     constexpr long kMove = 8; // _NET_WM_MOVERESIZE_MOVE
-    SendMoveResize(display, *id, moveResize,
-                   (QPointF(pressedAt) * window->devicePixelRatio()).toPoint(), kMove);
+    SendMoveResize(*x, moveResize, (QPointF(pressedAt) * window->devicePixelRatio()).toPoint(),
+                   kMove);
     return true;
 }
 
 void CancelSystemMove(QWindow* window) {
-    Display* display = X11Display();
-    const auto id = XId(window);
-    if (!display || !id)
+    const auto x = Find(window);
+    if (!x)
         return;
-    const Atom moveResize = Intern(display, "_NET_WM_MOVERESIZE");
+    const Atom moveResize = Intern(x->display, "_NET_WM_MOVERESIZE");
     constexpr long kCancel = 11; // _NET_WM_MOVERESIZE_CANCEL
-    if (MoveOffered(display, moveResize))
-        SendMoveResize(display, *id, moveResize, QPoint(), kCancel);
+    if (MoveOffered(x->display, moveResize))
+        SendMoveResize(*x, moveResize, QPoint(), kCancel);
 }
 
 std::optional<bool> ButtonHeld(Qt::MouseButton button) {
@@ -303,6 +302,24 @@ std::optional<bool> ButtonHeld(Qt::MouseButton button) {
                        &state))
         return std::nullopt;
     return (state & mask) != 0;
+}
+
+// --- A top-level widget's outer rectangle ----------------------------------------------------
+
+QMargins WindowFrame(const QWidget* window) {
+    QWindow* handle = window->windowHandle();
+    if (IsX11())
+        return FrameExtents(handle).value_or(QMargins());
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+QRect OuterRect(const QWidget* window) {
+    return OuterGeometry(window->windowHandle()).value_or(window->frameGeometry());
+}
+
+void MoveOuterTo(QWidget* window, QPoint topLeft, std::optional<QMargins> knownFrame) {
+    const QMargins f = knownFrame.value_or(WindowFrame(window));
+    window->setGeometry(QRect(topLeft + QPoint(f.left(), f.top()), window->size()));
 }
 
 } // namespace framework

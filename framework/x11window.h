@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QMargins>
@@ -7,6 +10,7 @@
 
 #include <optional>
 
+class QWidget;
 class QWindow;
 
 // What the window manager says about a window, and the few requests made to it directly.
@@ -57,5 +61,18 @@ void CancelSystemMove(QWindow* window);
 // Whether the pointer's button is held down now, in the X server's own view, which is ahead
 // of the events Qt has delivered so far. None without X11.
 std::optional<bool> ButtonHeld(Qt::MouseButton button);
+
+// A top-level widget as the user sees it, frame included, on any platform.
+//
+// The window manager's frame: none where it gives no extents; Qt's own idea where there is no
+// window manager to ask (offscreen).
+QMargins WindowFrame(const QWidget* window);
+// The outer rectangle: OuterGeometry, or Qt's own idea of it.
+QRect OuterRect(const QWidget* window);
+// Puts the outer top-left corner at `topLeft`, by the frame given or else the one seen now.
+// Qt places a window by its outer corner from the frame it last heard of, which metacity and
+// mutter leave in place when they take the frame away; so the window itself is placed.
+void MoveOuterTo(QWidget* window, QPoint topLeft,
+                 std::optional<QMargins> knownFrame = std::nullopt);
 
 } // namespace framework

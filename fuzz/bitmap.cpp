@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // LoadBitmap on the bytes of any file: it returns an opaque image of the size its header gives,
 // or raises one of the two errors of a file that could be opened. Nothing else.
 #include "framework/bmp.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Runs a fuzz target's checks on the files given, and on every file of the folders given, in
 // name order: the normal tests replay the seeds and every input that once found a fault.
 #include <algorithm>

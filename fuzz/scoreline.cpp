@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The line a win appends, from any name typed: on disk it is one line of four fields, whose
 // name holds at most 15 characters with no a-z left, and the Hall of Fame shows it back as it
 // was built.

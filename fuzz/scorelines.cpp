@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Hall of Fame's reading of any score file: the lines, split at CR LF, lone CR and lone LF,
 // and the four cells of each, against a plain reference. No byte of the file is lost: the
 // cells of a line give back the whole line.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The skin-folder test and the component-name rules on folders and files of any name. The
 // input is split at "/" and NUL: the first piece names the folder, the others its entries, a
 // piece that begins with "\x01" being a subfolder. The folder is made for real, found by the
@@ -102,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 1; i < pieces.size(); ++i) {
         const bool subfolder = pieces[i].starts_with('\x01');
         const std::string name = EntryName(pieces[i].substr(subfolder ? 1 : 0));
-        const std::string path = folderPath + "/" + name;
+        const std::string path = (folderPath + "/").append(name);
         struct stat st;
         if (lstat(path.c_str(), &st) == 0)
             continue; // the same name twice

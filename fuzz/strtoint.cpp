@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // StrToInt against a plain reference: leading blanks, then a signed decimal that fits in 32
 // bits, or "$", "x", "X" or "0x" and up to 32 bits of hexadecimal. Anything else raises the
 // conversion error naming the whole text.

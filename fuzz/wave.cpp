@@ -1,9 +1,12 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // DecodeWave on any bytes: it never reads outside them, a wave accepted stays accepted whatever
 // follows it in the file (nothing after the data chunk is looked at), what it decodes is whole
 // frames of a format the sound server takes and no more than the densest codec makes of the
 // bytes, and a plain PCM wave decodes to exactly the samples of its data chunk.
 // libsndfile itself is not built for coverage: the fuzzer steers by what the reader does with it.
-#include "skins/wave.h"
+#include "sound/wave.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -62,12 +65,12 @@ std::string PlainPcm(const std::uint8_t* data, std::size_t size, int* channels) 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The fuzzer's own buffer, of exactly the input's size: a read past its end is reported.
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const std::optional<skins::Pcm> pcm = skins::DecodeWave(bytes);
+    const std::optional<sound::Pcm> pcm = sound::DecodeWave(bytes);
     if (!pcm)
         return 0;
     if (!bytes.starts_with("RIFF") || bytes.substr(8, 4) != "WAVE")
         std::abort();
-    const std::optional<skins::Pcm> longer = skins::DecodeWave(std::string(bytes) + "ZZZZZZZ");
+    const std::optional<sound::Pcm> longer = sound::DecodeWave(std::string(bytes) + "ZZZZZZZ");
     if (!longer || longer->samples != pcm->samples)
         std::abort();
     const auto frame = static_cast<std::size_t>(pcm->channels * BytesPerSample(pcm->format));

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "game.h"
 
 #include "framework/strtoint.h"
@@ -34,7 +37,7 @@ void Game::Init_Compteur() {
 }
 
 void Game::T1Timer() {
-    m_out.playSkinSound("tic.wav");
+    m_out.playSkinSound(Sound::Tic);
     if (++ClockSeconds == 60) {
         ClockSeconds = 0;
         ++ClockMinutes;
@@ -81,7 +84,7 @@ void Game::Image1MouseDown(MouseButton button, int column, int row) {
     } scope{m_pressGeneration, m_pressGeneration};
     m_pressGeneration = m_generation;
     if (!m_out.timerEnabled())
-        m_out.playSkinSound("tic.wav");
+        m_out.playSkinSound(Sound::Tic);
     m_out.setFaceCaption(Face::Jeu, "J");
     m_out.setFaceCaption(Face::Jeu2, "J");
     m_out.setTimerEnabled(true);
@@ -147,7 +150,7 @@ void Game::winTest() {
 }
 
 void Game::Perdu() {
-    m_out.playSkinSound("DEAD.wav");
+    m_out.playSkinSound(Sound::Dead);
     m_out.setBoardEnabled(false);
     for (int column = 0; column < BOARD_SIZE; ++column)
         for (int row = 0; row < BOARD_SIZE; ++row)
@@ -164,7 +167,7 @@ void Game::Gagne() {
     // The game is over: the tests still pending in this press must not win it again
     // (a board without mines would otherwise be won once per open flood-fill level).
     ++m_generation;
-    m_out.playSkinSound("GOOD.wav");
+    m_out.playSkinSound(Sound::Good);
     m_out.setFaceCaption(Face::Jeu, "J");
     m_out.setBoardEnabled(false);
     m_out.setTimerEnabled(false);
@@ -175,8 +178,7 @@ void Game::Gagne() {
                 m_out.drawTile(v == CELL_MINE ? Tile::Flags : NumberTile(v), column, row);
                 board.covered(column, row) = 0;
             }
-    if (winEntry)
-        winEntry();
+    m_out.winEntry();
 }
 
 } // namespace game

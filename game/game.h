@@ -1,10 +1,12 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "board.h"
 #include "outputs.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace game {
@@ -21,9 +23,6 @@ public:
     std::string MineCountText;
     std::int32_t ClockMinutes = 0;
     std::int32_t ClockSeconds = 0;
-    // What follows the board part of a win (the name prompt, the score line, the Hall of Fame).
-    // It may run nested event loops, and so a new game, before it returns.
-    std::function<void()> winEntry;
 
     void LoadGame(std::int32_t count);
     // A press on the cell at column, row, each in 0..BOARD_SIZE-1.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <array>
@@ -39,6 +42,17 @@ constexpr Tile NumberTile(int count) {
     return count == 0 ? Tile::Mine0 : static_cast<Tile>(static_cast<int>(Tile::Mine1) + count - 1);
 }
 
+// The skin's sounds: a press that starts the clock and each tick, a loss, a win.
+enum class Sound { Tic, Dead, Good };
+constexpr int kSoundCount = 3;
+
+// Each sound's file in a skin folder, the one list of them as kTileFiles is of the tiles.
+constexpr std::array<std::string_view, kSoundCount> kSoundFiles{"tic.wav", "DEAD.wav", "GOOD.wav"};
+
+constexpr std::string_view SoundFile(Sound sound) {
+    return kSoundFiles[static_cast<int>(sound)];
+}
+
 enum class Face { Jeu, Jeu2 };
 enum class MouseButton { Left, Right, Middle };
 
@@ -51,11 +65,14 @@ public:
     virtual void drawTile(Tile tile, int column, int row) = 0;
     virtual void setFaceCaption(Face face, std::string_view caption) = 0;
     virtual void setBoardEnabled(bool enabled) = 0;
-    virtual void playSkinSound(std::string_view name) = 0;
+    virtual void playSkinSound(Sound sound) = 0;
     virtual void setClockText(std::string_view text) = 0;
     // Enabling a running timer must not restart its rhythm.
     virtual void setTimerEnabled(bool enabled) = 0;
     virtual bool timerEnabled() const = 0;
+    // What follows the board part of a win (the name prompt, the score line, the Hall of Fame).
+    // It may run nested event loops, and so a new game, before it returns.
+    virtual void winEntry() = 0;
 };
 
 } // namespace game

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "skinset.h"
 
 #include "discovery.h"
@@ -11,14 +14,18 @@ const char* SkinSet::fileName(game::Tile tile) {
     return game::kTileFiles[static_cast<int>(tile)].data();
 }
 
+const char* SkinSet::fileName(game::Sound sound) {
+    return game::SoundFile(sound).data();
+}
+
 void SkinSet::LoadSkin() {
     // Callers free the slots first; clearing them again means a failure below can never leave
     // an image of an earlier skin in a slot after the failing one.
     FreeSkin();
     for (int i = 0; i < game::kTileCount; ++i) {
-        m_images[i].emplace(); // the failing slot keeps this empty image
+        QImage& slot = m_images[i].emplace(); // the failing slot keeps this empty image
         const QString name = QString::fromLatin1(fileName(static_cast<game::Tile>(i)));
-        *m_images[i] = framework::LoadBitmap(FindSkinFile(SkinDir, name), SkinDir + name);
+        slot = framework::LoadBitmap(FindSkinFile(SkinDir, name), SkinDir + name);
     }
 }
 
@@ -32,10 +39,9 @@ const QImage* SkinSet::image(game::Tile tile) const {
     return slot && !slot->isNull() ? &*slot : nullptr;
 }
 
-void SkinSet::PlaySkinSound(std::string_view name) {
+void SkinSet::PlaySkinSound(game::Sound sound) {
     if (SoundOn && m_sound)
-        m_sound->play(FindSkinFile(
-            SkinDir, QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))));
+        m_sound->play(FindSkinFile(SkinDir, QString::fromLatin1(fileName(sound))));
 }
 
 } // namespace skins

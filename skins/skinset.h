@@ -1,32 +1,23 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "game/outputs.h"
+#include "sound/soundoutput.h"
 
 #include <QImage>
 #include <QString>
 
 #include <array>
-#include <memory>
 #include <optional>
-#include <string_view>
 
 namespace skins {
-
-// Plays one sound file. The real one goes to the sound server; tests record instead.
-class SoundOutput {
-public:
-    virtual ~SoundOutput() = default;
-    // Asynchronous; stops the sound still playing. A missing or unplayable file plays the alert.
-    virtual void play(const QString& path) = 0;
-};
-
-// The sound server (PulseAudio, or PipeWire's PulseAudio server). Never reports an error.
-std::unique_ptr<SoundOutput> MakeSystemSoundOutput();
 
 // The current skin: its folder, its twelve image slots and its sounds.
 class SkinSet {
 public:
-    explicit SkinSet(SoundOutput* sound = nullptr) : m_sound(sound) {}
+    explicit SkinSet(sound::SoundOutput* output = nullptr) : m_sound(output) {}
 
     QString SkinDir; // ends in "/"
     bool SoundOn = true;
@@ -39,14 +30,15 @@ public:
     void FreeSkin();
     // The image of a slot, or nullptr while the slot holds nothing or an empty image.
     const QImage* image(game::Tile tile) const;
-    // Plays SkinDir + name, found by FindSkinFile, while SoundOn; reports nothing.
-    void PlaySkinSound(std::string_view name);
+    // Plays the sound's file in SkinDir, found by FindSkinFile, while SoundOn; reports nothing.
+    void PlaySkinSound(game::Sound sound);
 
     static const char* fileName(game::Tile tile);
+    static const char* fileName(game::Sound sound);
 
 private:
     std::array<std::optional<QImage>, game::kTileCount> m_images;
-    SoundOutput* m_sound;
+    sound::SoundOutput* m_sound;
 };
 
 } // namespace skins

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Draws the shipped skins' tiles, synthesises their sounds, and makes the alert sound and the
 // program's icon. Only basic floating-point operations and our own sine and exponential are used
 // (no libm), so the same source gives the same bytes everywhere and the committed files can be
@@ -959,9 +962,9 @@ void writeSkin(const fs::path& folder, const Skin& skin) {
         const auto slot = static_cast<game::Tile>(i);
         write(folder / game::kTileFiles[i], bmp24(tile(skin.look, game::TileName(slot))));
     }
-    write(folder / "tic.wav", wav(tick(skin.voice)));
-    write(folder / "DEAD.wav", wav(boom(skin.voice)));
-    write(folder / "GOOD.wav", wav(fanfare(skin.voice)));
+    write(folder / game::SoundFile(game::Sound::Tic), wav(tick(skin.voice)));
+    write(folder / game::SoundFile(game::Sound::Dead), wav(boom(skin.voice)));
+    write(folder / game::SoundFile(game::Sound::Good), wav(fanfare(skin.voice)));
 }
 
 } // namespace

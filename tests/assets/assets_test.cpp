@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The shipped assets: every skin folder holds its fifteen files, well formed, and the generator
 // still remakes the committed files byte for byte.
 
@@ -207,7 +210,7 @@ TEST(ShippedSkins, IncludeDefault) {
 // The fifteen files of a skin: the tiles, then the sounds.
 std::vector<std::string> SkinFiles() {
     std::vector<std::string> files(game::kTileFiles.begin(), game::kTileFiles.end());
-    files.insert(files.end(), {"tic.wav", "DEAD.wav", "GOOD.wav"});
+    files.insert(files.end(), game::kSoundFiles.begin(), game::kSoundFiles.end());
     return files;
 }
 

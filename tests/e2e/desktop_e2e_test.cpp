@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program as a desktop sees it: started from its installed command (as its owner, and as
 // another user who may not write its folder), in a Wayland session that offers XWayland, and
 // at twice the scale.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The harness's own ears: each sound of the shipped skin, played on the null sink by paplay,
 // must be recognised as itself, so a silent or misrecognised program is the program's fault.
 

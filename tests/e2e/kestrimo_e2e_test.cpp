@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The real program in a private X server with openbox (scripts/e2e-env), pressed with the real
 // pointer, seen through screenshots compared with the skin's own tiles.
 

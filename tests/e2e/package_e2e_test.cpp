@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Debian package as a player meets it: unpacked into a temporary root that nothing may
 // write (chattr +i, which binds root too), its command started with a fresh HOME. The player
 // gets a program folder of their own with links to the shipped skins, the Skins menu offers

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The README's pictures, taken of the real program: the main window during a game, and the
 // boards of the three shipped skins side by side. Written as PNG files into the folder named by
 // KESTRIMO_PICTURES (scripts/pictures sets it to docs/); without it they are made and checked,

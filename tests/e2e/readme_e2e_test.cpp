@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The README's first command as a newcomer runs it on a clean clone: scripts/run installs what
 // is missing, builds and starts the game from the clone's own program folder, which shows the
 // Default skin's tiles without an error box. Run by the "readme" test, which makes the clone

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kestrimo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The readme test: a clean clone of the commit at hand (what is not committed is not in it),
 # where the end-to-end test runs the README's scripts/run under an X server of its own.
 #

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A game won through the real window, its line in the score file byte for byte, the Hall of
 // Fame that follows, and "Effacer Scores" answered each way.
 

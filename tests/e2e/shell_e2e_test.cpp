@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The tray icon in a real desktop shell (scripts/e2e-env --desktop xfce|plasma|gnome): the
 // shell's panel shows the icon, a right click on it opens the shell's own menu built from the
 // program's menu over DBusMenu, whose items run the program's commands, also while the Hall

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Skins switched with their one-key shortcuts in the running program, seen through the
 // board's pixels; and a switch to a folder that lacks a tile.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The tray icon over D-Bus (StatusNotifierItem), as KDE Plasma, GNOME's AppIndicator extension
 // and XFCE's panel host it: a private session bus with a small watcher, the program's item
 // registered there, its title and tip, and its calls, while a dialog is open: ContextMenu

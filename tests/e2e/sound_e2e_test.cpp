@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The skins' sounds heard on a PulseAudio null sink (scripts/e2e-env) through its monitor: which
 // sound each press makes, each played to its end and cut off by the next, and wave files of every
 // common kind. Every test of the sound is here, so that the run without a GLib event loop

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The tray icon in a real XEmbed tray host (trayer, under scripts/e2e-env --tray): its pop-up
 // menu, hiding and showing the main window, the icon while a dialog is open, and the icon's
 // end with the program, whichever way it ends.

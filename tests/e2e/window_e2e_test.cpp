@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window's commands from the keyboard, its title bar, minimising and dragging, under
 // the window manager scripts/e2e-env runs: what X reports once the window manager has settled.
 

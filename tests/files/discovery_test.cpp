@@ -1,7 +1,11 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "framework/error.h"
 #include "framework/folders.h"
 #include "game/outputs.h"
 #include "skins/discovery.h"
+#include "support/files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,35 +29,10 @@ const QStringList kSkinFiles = [] {
     QStringList files;
     for (const std::string_view file : game::kTileFiles)
         files << QString::fromLatin1(file);
-    return files + QStringList{"tic.wav", "DEAD.wav", "GOOD.wav"};
+    for (const std::string_view file : game::kSoundFiles)
+        files << QString::fromLatin1(file);
+    return files;
 }();
-
-// Makes the entries under root: "name" an empty file, "name/" a folder, "a/b" a file in a
-// folder, "link -> target" a symbolic link (target relative to the link).
-void Make(const QString& root, const QStringList& entries) {
-    QDir(root).mkpath(".");
-    for (const QString& entry : entries) {
-        const QString path = root + '/' + entry.section(" -> ", 0, 0);
-        if (entry.contains(" -> ")) {
-            QVERIFY2(QFile::link(entry.section(" -> ", 1), path), qPrintable(entry));
-        } else if (entry.endsWith('/')) {
-            QVERIFY(QDir().mkpath(path));
-        } else {
-            QDir().mkpath(QFileInfo(path).path());
-            QFile file(path);
-            QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-        }
-    }
-}
-
-// The listing as a sorted list of names, folders marked with a trailing "/".
-QStringList Names(const QList<framework::FolderEntry>& entries) {
-    QStringList names;
-    for (const auto& e : entries)
-        names << e.name + (e.isFolder ? "/" : "");
-    names.sort();
-    return names;
-}
 
 QString Message(const framework::Error& e) {
     return QString::fromUtf8(e.what());
@@ -65,23 +44,6 @@ class DiscoveryTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void listingHoldsEveryEntryOnceAndTellsFolders() {
-        QTemporaryDir dir;
-        Make(dir.path(), {"a.txt", ".hidden", "sub/inner.txt", ".git/", "é.bmp", "to-sub -> sub",
-                          "to-file -> a.txt", "dangling -> nowhere"});
-        const QStringList expected{".git/", ".hidden", "a.txt",   "dangling",
-                                   "sub/",  "to-file", "to-sub/", "é.bmp"};
-        QCOMPARE(Names(framework::ListFolder(dir.path())), expected);
-        QCOMPARE(Names(framework::ListFolder(dir.path() + '/')), expected);
-    }
-
-    void unlistableFolderListsNothing() {
-        QTemporaryDir dir;
-        Make(dir.path(), {"file"});
-        QVERIFY(framework::ListFolder(dir.path() + "/missing").isEmpty());
-        QVERIFY(framework::ListFolder(dir.path() + "/file").isEmpty());
-    }
-
     void skinFolderTest_data() {
         QTest::addColumn<QStringList>("entries");
         QTest::addColumn<bool>("valid");
@@ -112,7 +74,7 @@ private slots:
         QFETCH(QStringList, entries);
         QFETCH(bool, valid);
         QTemporaryDir dir;
-        Make(dir.path() + "/Skin", entries);
+        MakeEntries(dir.path() + "/Skin", entries);
         QCOMPARE(skins::IsSkinFolder(dir.path() + '/', "Skin"), valid);
     }
 
@@ -143,7 +105,7 @@ private slots:
 
     void unlistableFolderIsValid() {
         QTemporaryDir dir;
-        Make(dir.path(), {"readme.txt"});
+        MakeEntries(dir.path(), {"readme.txt"});
         QVERIFY(skins::IsSkinFolder(dir.path() + '/', "missing"));
         QVERIFY(skins::IsSkinFolder(dir.path() + '/', "readme.txt"));
     }
@@ -151,10 +113,10 @@ private slots:
     // Queued events run before the folder is listed: here one of them spoils the folder.
     void queuedEventsAreHandledFirst() {
         QTemporaryDir dir;
-        Make(dir.path() + "/Skin", {"tic.wav"});
+        MakeEntries(dir.path() + "/Skin", {"tic.wav"});
         QObject context; // drops the call should it not have run by the end
-        QMetaObject::invokeMethod(
-            &context, [&] { Make(dir.path() + "/Skin", {"readme.txt"}); }, Qt::QueuedConnection);
+        const auto spoil = [&] { MakeEntries(dir.path() + "/Skin", {"readme.txt"}); };
+        QMetaObject::invokeMethod(&context, spoil, Qt::QueuedConnection);
         QVERIFY(!skins::IsSkinFolder(dir.path() + '/', "Skin"));
     }
 
@@ -343,7 +305,7 @@ private slots:
         QFETCH(QStringList, entries);
         QFETCH(QString, found);
         QTemporaryDir dir;
-        Make(dir.path(), entries);
+        MakeEntries(dir.path(), entries);
         const QString programDir = dir.path() + '/';
         QCOMPARE(skins::FindSkinFile(programDir + "Nuit/", "Mine1.bmp"), programDir + found);
     }

@@ -1,23 +1,19 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "framework/error.h"
-#include "framework/folders.h"
 #include "skins/skinset.h"
-#include "skins/wave.h"
 #include "support/child_step.h"
 #include "support/skin_fixture.h"
-#include "support/wave_bytes.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
 
 #include <sys/stat.h>
 
 namespace {
-
-using namespace wavebytes;
 
 using game::Tile;
 
@@ -197,9 +193,9 @@ private slots:
             QVERIFY(image);
             QCOMPARE(image->pixelColor(10, 10), TileColour(i, OtherShade));
         }
-        set.PlaySkinSound("tic.wav");
-        set.PlaySkinSound("DEAD.wav");
-        set.PlaySkinSound("GOOD.wav"); // missing: the name asked for, which plays the alert
+        set.PlaySkinSound(game::Sound::Tic);
+        set.PlaySkinSound(game::Sound::Dead);
+        set.PlaySkinSound(game::Sound::Good); // missing: the name asked for, which plays the alert
         QCOMPARE(sound.played, QStringList({folder + "TIC.WAV", folder + "dead.wav",
                                             dir.path() + "/Default/GOOD.wav"}));
 
@@ -243,78 +239,13 @@ private slots:
         RecordingSound sound;
         skins::SkinSet set(&sound);
         set.SkinDir = m_default;
-        set.PlaySkinSound("tic.wav");
+        set.PlaySkinSound(game::Sound::Tic);
         set.SoundOn = false;
-        set.PlaySkinSound("DEAD.wav");
-        set.PlaySkinSound("GOOD.wav");
+        set.PlaySkinSound(game::Sound::Dead);
+        set.PlaySkinSound(game::Sound::Good);
         set.SoundOn = true;
-        set.PlaySkinSound("GOOD.wav");
+        set.PlaySkinSound(game::Sound::Good);
         QCOMPARE(sound.played, QStringList({set.SkinDir + "tic.wav", set.SkinDir + "GOOD.wav"}));
-    }
-
-    void programDirIsTheExecutablesFolder() {
-        QCOMPARE(framework::ProgramDir(), QCoreApplication::applicationDirPath() + '/');
-    }
-
-    // One separator, also for a program at the root of the file system.
-    void programDirEndsInOneSlash_data() {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<QString>("dir");
-        QTest::newRow("root") << "/kestrimo"
-                              << "/";
-        QTest::newRow("a folder") << "/opt/jeux/kestrimo"
-                                  << "/opt/jeux/";
-        QTest::newRow("replaced while running") << "/opt/kestrimo (deleted)"
-                                                << "/opt/";
-    }
-    void programDirEndsInOneSlash() {
-        QFETCH(QString, file);
-        QFETCH(QString, dir);
-        QCOMPARE(framework::ProgramDirOf(file), dir);
-        QCOMPARE(framework::ProgramDirOf(file) + "Default/", dir + "Default/");
-    }
-
-    // Some sound outputs cut off the last ~120 ms of a sound (Qt 6.4's did), so the alert ends
-    // in 200 ms of silence.
-    void alertIsBuiltInPlayableAndPadded() {
-        QFile file(":/kestrimo/alert.wav");
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
-        QVERIFY(skins::DecodeWave(
-            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
-        const qsizetype fmt = bytes.indexOf("fmt "), data = bytes.indexOf("data");
-        const int channels = qFromLittleEndian<quint16>(bytes.constData() + fmt + 10);
-        const int rate = qFromLittleEndian<quint32>(bytes.constData() + fmt + 12);
-        const int bits = qFromLittleEndian<quint16>(bytes.constData() + fmt + 22);
-        QVERIFY(bits == 8 || bits == 16);
-        const qsizetype end = data + 8 + qFromLittleEndian<quint32>(bytes.constData() + data + 4);
-        const qsizetype tail = rate / 5 * channels * (bits / 8);
-        for (qsizetype at = end - tail; at < end; at += bits / 8) {
-            const int sample = bits == 8 ? quint8(bytes[at]) - 128
-                                         : qFromLittleEndian<qint16>(bytes.constData() + at) / 256;
-            QVERIFY2(std::abs(sample) <= 1, qPrintable(QString("loud at byte %1").arg(at)));
-        }
-    }
-
-    // No sound server here: playing must neither block nor crash, whatever the file, nor keep
-    // the program from ending.
-    void systemOutputPlaysAnythingWithoutBlocking() {
-        QTemporaryDir dir;
-        const auto write = [&](const char* name, const QByteArray& bytes) {
-            QFile file(dir.path() + '/' + name);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(bytes);
-        };
-        const QByteArray pcm16 = Riff(Fmt(1, 1, 22050, 16) + Chunk("data", QByteArray(4000, 0)));
-        write("tic.wav", pcm16);
-        write("cut.wav", pcm16.left(30));
-        write("short.wav", pcm16.chopped(2));
-        write("text.wav", "not a sound");
-        auto output = skins::MakeSystemSoundOutput();
-        for (const char* name :
-             {"cut.wav", "tic.wav", "short.wav", "missing.wav", "text.wav", "tic.wav", "tic.wav"})
-            output->play(dir.path() + '/' + name);
-        output.reset();
     }
 };
 

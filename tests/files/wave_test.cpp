@@ -1,6 +1,9 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Wave files: hand-made ones for the edge of what plays, and every common kind written by sox,
 // decoded to the right shape and sound.
-#include "skins/wave.h"
+#include "sound/wave.h"
 #include "support/wave_bytes.h"
 
 #include <sndfile.h>
@@ -27,20 +30,20 @@ QByteArray FmtExtensible(quint16 channels, quint32 rate, quint16 container, quin
                              QByteArray::fromHex("000000001000800000aa00389b71"));
 }
 
-std::optional<skins::Pcm> Decode(const QByteArray& bytes) {
-    return skins::DecodeWave(
+std::optional<sound::Pcm> Decode(const QByteArray& bytes) {
+    return sound::DecodeWave(
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 // A sample of a decoded sound, in [-1, 1].
-double SampleAt(const skins::Pcm& pcm, std::size_t index) {
-    const char* at = pcm.samples.data() + index * skins::BytesPerSample(pcm.format);
+double SampleAt(const sound::Pcm& pcm, std::size_t index) {
+    const char* at = pcm.samples.data() + index * sound::BytesPerSample(pcm.format);
     switch (pcm.format) {
-    case skins::Pcm::Format::S16:
+    case sound::Pcm::Format::S16:
         return qFromUnaligned<qint16>(at) / 32768.0;
-    case skins::Pcm::Format::S32:
+    case sound::Pcm::Format::S32:
         return qFromUnaligned<qint32>(at) / 2147483648.0;
-    case skins::Pcm::Format::Float:
+    case sound::Pcm::Format::Float:
         return qFromUnaligned<float>(at);
     }
     return 0;
@@ -57,7 +60,7 @@ QByteArray RunSox(const QStringList& arguments) {
 
 } // namespace
 
-Q_DECLARE_METATYPE(skins::Pcm::Format)
+Q_DECLARE_METATYPE(sound::Pcm::Format)
 
 class WaveTest : public QObject {
     Q_OBJECT
@@ -136,7 +139,7 @@ private slots:
         const auto pcm = Decode(Riff(Chunk("LIST", "INFOabc") + '\0' + Fmt(1, 2, 44100, 16) +
                                      Chunk("data", samples) + Chunk("junk", "zz")));
         QVERIFY(pcm);
-        QCOMPARE(pcm->format, skins::Pcm::Format::S16);
+        QCOMPARE(pcm->format, sound::Pcm::Format::S16);
         QCOMPARE(pcm->channels, 2);
         QCOMPARE(pcm->rate, 44100u);
         QCOMPARE(QByteArray::fromStdString(pcm->samples), samples);
@@ -149,9 +152,9 @@ private slots:
         QTest::addColumn<int>("tag"); // the format tag sox writes, to be sure what is tested
         QTest::addColumn<int>("rate");
         QTest::addColumn<int>("channels");
-        QTest::addColumn<skins::Pcm::Format>("format");
+        QTest::addColumn<sound::Pcm::Format>("format");
         QTest::addColumn<bool>("compressed"); // whole blocks: up to one more block of frames
-        using F = skins::Pcm::Format;
+        using F = sound::Pcm::Format;
         const auto row = [](const char* name, const QString& options, int tag, int rate,
                             int channels, F format, bool compressed = false) {
             QTest::newRow(name) << options.split(' ') << tag << rate << channels << format
@@ -178,7 +181,7 @@ private slots:
         QFETCH(int, tag);
         QFETCH(int, rate);
         QFETCH(int, channels);
-        QFETCH(skins::Pcm::Format, format);
+        QFETCH(sound::Pcm::Format, format);
         QFETCH(bool, compressed);
         const QString path = m_dir.filePath("sound.wav");
         const QByteArray failed =
@@ -195,7 +198,7 @@ private slots:
         QCOMPARE(pcm->rate, unsigned(rate));
         QCOMPARE(pcm->channels, channels);
         QCOMPARE(pcm->format, format);
-        const std::size_t frameBytes = std::size_t(channels) * skins::BytesPerSample(format);
+        const std::size_t frameBytes = std::size_t(channels) * sound::BytesPerSample(format);
         QCOMPARE(pcm->samples.size() % frameBytes, 0u);
         const std::size_t frames = pcm->samples.size() / frameBytes;
         const std::size_t written = std::size_t(rate) * 3 / 10;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // `cmake --install` into a fresh prefix: exactly the expected tree, a command that leads to the
 // program folder, icons a menu finds by name and that show the program's own pixels, and a
 // menu entry and metadata that the desktop's validators accept.

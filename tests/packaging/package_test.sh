@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kestrimo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The package test: makes the Debian package of this build (lintian must pass it), then runs
 # the package's end-to-end tests on it, each under its own X server.
 #

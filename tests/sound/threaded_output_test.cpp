@@ -1,9 +1,12 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The sound module's output where Qt runs no GLib event loop: libpulse calls it back from a
 // thread of its own while the caller plays. Driven through the module's one entry point, against
 // the sound server that scripts/e2e-env starts, which the test watches through pactl.
 // scripts/test runs it again under ThreadSanitizer (KESTRIMO_TSAN).
 
-#include "skins/soundmodule.h"
+#include "sound/module.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +34,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using skins::Pcm;
+using sound::Pcm;
 
 // Polls every 20 ms until the condition holds or the deadline passes.
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s) {
@@ -48,7 +51,7 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 // The module's output as the program makes it where no GLib loop runs. The program loads the
 // module from memory; here it comes from its file, where the sanitizer's reports find its
 // functions' names.
-std::unique_ptr<skins::SoundModule> MakeOutput() {
+std::unique_ptr<sound::Module> MakeOutput() {
     static const auto make = [] {
         void* module = dlopen(KESTRIMO_SOUND_MODULE_FILE, RTLD_NOW | RTLD_LOCAL);
         void* entry = module ? dlsym(module, "KestrimoMakeSoundModule") : nullptr;
@@ -56,7 +59,7 @@ std::unique_ptr<skins::SoundModule> MakeOutput() {
             ADD_FAILURE() << KESTRIMO_SOUND_MODULE_FILE << ": " << dlerror();
         return reinterpret_cast<decltype(&KestrimoMakeSoundModule)>(entry);
     }();
-    return std::unique_ptr<skins::SoundModule>(make ? make(false) : nullptr);
+    return std::unique_ptr<sound::Module>(make ? make(false) : nullptr);
 }
 
 // A sine tone. Sounds up to 1 MiB go to the server's sample cache, longer ones through a
@@ -184,7 +187,7 @@ protected:
     }
 
     Server server;
-    std::unique_ptr<skins::SoundModule> output;
+    std::unique_ptr<sound::Module> output;
 };
 
 // A burst of sounds over each other, cached and streamed, faster than the server answers: the
@@ -251,23 +254,22 @@ TEST_F(ThreadedOutput, StreamsPlayToTheirEndOrAreCutOff) {
 TEST_F(ThreadedOutput, EndsWhilePlaying) {
     struct Step {
         const char* name;
-        std::function<bool(skins::SoundModule&, Server&)> reach; // false: never reached
+        std::function<bool(sound::Module&, Server&)> reach; // false: never reached
     };
     const std::vector<Step> steps{
-        {"connecting",
-         [](skins::SoundModule& out, Server&) { return out.play(Cached(440)), true; }},
+        {"connecting", [](sound::Module& out, Server&) { return out.play(Cached(440)), true; }},
         {"playing from the cache",
-         [](skins::SoundModule& out, Server& server) {
+         [](sound::Module& out, Server& server) {
              out.play(Cached(550));
              return WaitUntil([&] { return server.cachedSoundPlays(); });
          }},
         {"streaming",
-         [](skins::SoundModule& out, Server& server) {
+         [](sound::Module& out, Server& server) {
              out.play(LongStreamed(660));
              return WaitUntil([&] { return server.streams() == 1; });
          }},
         {"in a burst",
-         [](skins::SoundModule& out, Server&) {
+         [](sound::Module& out, Server&) {
              for (int i = 0; i < 10; ++i)
                  out.play(i % 3 ? Cached(300 + 50 * i) : Streamed(300 + 50 * i));
              return true;

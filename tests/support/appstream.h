@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // appstreamcli's verdict on our metadata. Kestrimo has no homepage to name: AppStream 1.0

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Real files for tests: their bytes, and the faults a disk gives (a read-only file, a full disk).
@@ -5,7 +8,10 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
+#include <QStringList>
+#include <QTest>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -29,6 +35,24 @@ inline void WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(bytes);
+}
+
+// Makes the entries under root: "name" an empty file, "name/" a folder, "a/b" a file in a
+// folder, "link -> target" a symbolic link (target relative to the link).
+inline void MakeEntries(const QString& root, const QStringList& entries) {
+    QDir(root).mkpath(".");
+    for (const QString& entry : entries) {
+        const QString path = root + '/' + entry.section(" -> ", 0, 0);
+        if (entry.contains(" -> ")) {
+            QVERIFY2(QFile::link(entry.section(" -> ", 1), path), qPrintable(entry));
+        } else if (entry.endsWith('/')) {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            QDir().mkpath(QFileInfo(path).path());
+            QFile file(path);
+            QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+        }
+    }
 }
 
 // How many file descriptors the process holds: a failed operation must not leave one open.

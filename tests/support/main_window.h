@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "app/boardview.h"
@@ -49,7 +52,7 @@ protected:
 
     // The window's world: this program folder, the given sound output (nullptr: the system's,
     // as the program has it) and clock.
-    app::Environment environment(skins::SoundOutput* output,
+    app::Environment environment(sound::SoundOutput* output,
                                  Clock now = std::chrono::system_clock::now) const {
         app::Environment env;
         env.programDir = [this] { return folder->path(); };

@@ -1,7 +1,11 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "game/outputs.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +15,8 @@ public:
     std::vector<std::string> log;
     bool board = true;
     bool timer = false;
+    // What the win entry does besides being logged: it may start a new game, as the real one may.
+    std::function<void()> onWinEntry;
 
     void drawTile(game::Tile tile, int column, int row) override {
         log.push_back("draw " + std::string(game::TileName(tile)) + " " + std::to_string(column) +
@@ -24,8 +30,8 @@ public:
         board = enabled;
         log.push_back(enabled ? "board on" : "board off");
     }
-    void playSkinSound(std::string_view name) override {
-        log.push_back("sound " + std::string(name));
+    void playSkinSound(game::Sound sound) override {
+        log.push_back("sound " + std::string(game::SoundFile(sound)));
     }
     void setClockText(std::string_view text) override {
         log.push_back("clock '" + std::string(text) + "'");
@@ -35,4 +41,10 @@ public:
         log.push_back(enabled ? "timer on" : "timer off");
     }
     bool timerEnabled() const override { return timer; }
+    void winEntry() override {
+        log.push_back("win entry");
+        // A copy: the hook may replace itself.
+        if (const auto hook = onWinEntry)
+            hook();
+    }
 };

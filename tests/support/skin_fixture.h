@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "game/outputs.h"
@@ -33,7 +36,7 @@ public:
     }
 };
 
-class RecordingSound : public skins::SoundOutput {
+class RecordingSound : public sound::SoundOutput {
 public:
     QStringList played;
     void play(const QString& path) override { played << path; }

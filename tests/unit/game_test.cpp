@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "game/game.h"
 #include "support/recording_outputs.h"
 
@@ -24,7 +27,7 @@ struct GameFixture : testing::Test {
     int wins = 0;
 
     GameFixture() {
-        game.winEntry = [this] { ++wins; };
+        out.onWinEntry = [this] { ++wins; };
     }
 
     void Layout(const Cells& mines) {
@@ -306,7 +309,7 @@ TEST_F(GameFixture, WinRevealsMinesAsFlagsAndUncoversEverything) {
     const auto good = std::find(out.log.begin(), out.log.end(), "sound GOOD.wav");
     EXPECT_EQ(std::vector<std::string>(good, out.log.end()),
               (std::vector<std::string>{"sound GOOD.wav", "Jeu J", "board off", "timer off",
-                                        "draw Flags 0,0", "draw Flags 9,9"}));
+                                        "draw Flags 0,0", "draw Flags 9,9", "win entry"}));
     EXPECT_EQ(game.CountUncovered(), 100);
     EXPECT_EQ(game.board.Marked, marked);
 }
@@ -316,7 +319,8 @@ TEST_F(GameFixture, WinDeepInsideAFloodFillRunsTheWinOnce) {
     Press(MouseButton::Left, 0, 0);
     EXPECT_EQ(wins, 1);
     EXPECT_EQ(Count("sound GOOD.wav"), 1);
-    EXPECT_EQ(out.log.back(), "draw Flags 9,9");
+    EXPECT_EQ(std::vector<std::string>(out.log.end() - 2, out.log.end()),
+              (std::vector<std::string>{"draw Flags 9,9", "win entry"}));
 }
 
 TEST_F(GameFixture, ZeroMinesIsWonExactlyOnceWhereverThePress) {
@@ -373,7 +377,7 @@ TEST_F(GameFixture, BadMineCountTextAbandonsThePressAtTheFirstWinTest) {
 // the press that won must not go on uncovering cells of the new game.
 TEST_F(GameFixture, NewGameDuringTheWinEntryLeavesACleanBoard) {
     Layout({{9, 9}});
-    game.winEntry = [this] {
+    out.onWinEntry = [this] {
         ++wins;
         game.MineCountText = "10";
         game.LoadGame(10);
@@ -388,9 +392,9 @@ TEST_F(GameFixture, NewGameDuringTheWinEntryLeavesACleanBoard) {
 
 TEST_F(GameFixture, PressOnTheNewBoardInsideTheWinEntryDoesNotRestartTheOldPress) {
     Layout({{9, 9}});
-    game.winEntry = [this] {
+    out.onWinEntry = [this] {
         ++wins;
-        game.winEntry = [this] { ++wins; };
+        out.onWinEntry = [this] { ++wins; };
         game.LoadGame(0);
         game.MineCountText = "1"; // never reached: the nested press cannot win
         Press(MouseButton::Right, 3, 3);

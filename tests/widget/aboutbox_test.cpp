@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The About box offscreen: its layout and texts, the mail link, and how it closes.
 #include "support/dialogs.h"
 

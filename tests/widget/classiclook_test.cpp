@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The bevelled panels of every window, pixel by pixel at the normal scale: each side of each
 // ring in its colour, the bottom and right sides taking the corners they share.
 #include "framework/classiclook.h"

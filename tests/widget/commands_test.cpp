@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app/boardview.h"
 #include "app/tform1.h"
 #include "app/widgets.h"
@@ -11,11 +14,27 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <functional>
+
+// A desktop's style whose menu bar items are taller than the window's bar, as Plasma 6's
+// Breeze is.
+class TallMenuBarItems : public QProxyStyle {
+public:
+    TallMenuBarItems() : QProxyStyle(QStringLiteral("Fusion")) {}
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
+        QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_MenuBarItem)
+            result.setHeight(std::max(result.height(), 40));
+        return result;
+    }
+};
 
 class CommandsTest : public QObject, public MainWindowFixture {
     Q_OBJECT
@@ -41,6 +60,22 @@ private slots:
         QVERIFY(startWindow(environment(&sound), Shown::Active));
     }
     void cleanup() { end(); }
+
+    void theMenuBarShowsItsItemsUnderATallerStyle() {
+        const QString before = QApplication::style()->name();
+        QApplication::setStyle(new TallMenuBarItems);
+        QCoreApplication::processEvents();
+        QMenuBar* bar = form->menuBar();
+        const auto* extension = bar->findChild<QToolButton*>("qt_menubar_ext_button");
+        const bool hidden = extension && extension->isVisible();
+        QStringList outside;
+        for (QAction* a : bar->actions())
+            if (!bar->rect().contains(bar->actionGeometry(a)))
+                outside << a->text();
+        QApplication::setStyle(before);
+        QVERIFY2(!hidden, "the bar hides items behind its extension arrow");
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(", ") + " outside the bar"));
+    }
 
     void menusHoldTheirItemsInOrder() {
         const auto texts = [](const QMenu* menu) {

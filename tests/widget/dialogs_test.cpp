@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's dialogs offscreen: their frame (a close box only, a fixed size, room for the
 // title), their modality (they block their own window and no other), and the termination
 // signals, which end the program's loop even while a dialog runs.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Faults from outside, injected while the real main window runs offscreen: the score file and
 // the skin files taken away, locked or spoilt between start-up and their next use, a read-only
 // program folder, broken sounds, and folders far bigger than anyone makes. Each gives the
@@ -109,7 +112,7 @@ class FaultsTest : public QObject, public MainWindowFixture {
     QString scorePath() const { return folder->path() + scores::ScoreFile::fileName(); }
 
     // Starts the program; each win is named "joueur<n>" and clearing is always confirmed.
-    void start(skins::SoundOutput* output) {
+    void start(sound::SoundOutput* output) {
         app::Environment env = environment(output, FixedInstant);
         env.scores.askName = [this](QWidget*) { return Player(++wins); };
         env.scores.confirmClear = [](QWidget*) { return true; };

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Hall of Fame window, the name prompt, the win entry and the clearing, offscreen, on real
 // files in a temporary program folder.
 #include "support/dialogs.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A long session through the real main window, offscreen, with the system's sound output: ten
 // thousand games (KESTRIMO_SOAK_GAMES sets fewer), each begun by another of the commands that
 // start one, and won, lost or abandoned. A win every ten games, its name answered, its Hall of

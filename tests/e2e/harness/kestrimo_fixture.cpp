@@ -1,6 +1,10 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "kestrimo_fixture.h"
 
 #include "game/game.h"
+#include "support/null_outputs.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,21 +21,6 @@ namespace fs = std::filesystem;
 
 namespace e2e {
 namespace {
-
-// The game's outputs go nowhere: the layout is all we want from the core.
-class NoOutputs : public game::GameOutputs {
-public:
-    void drawTile(game::Tile, int, int) override {}
-    void setFaceCaption(game::Face, std::string_view) override {}
-    void setBoardEnabled(bool) override {}
-    void playSkinSound(std::string_view) override {}
-    void setClockText(std::string_view) override {}
-    void setTimerEnabled(bool enabled) override { m_timer = enabled; }
-    bool timerEnabled() const override { return m_timer; }
-
-private:
-    bool m_timer = false;
-};
 
 std::string FaketimeLibrary() {
     glob_t found{};
@@ -357,7 +346,7 @@ void KestrimoTest::SettleWithFacePress() {
 // --- Window, menus and dialogs -------------------------------------------------------------------
 
 Layout Layout::ForGames(std::uint32_t seed, const std::vector<int>& mineCounts) {
-    NoOutputs outputs;
+    NullOutputs outputs;
     game::Game g(outputs);
     g.random.RandomState = seed;
     for (int mines : mineCounts)

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A StatusNotifierItem watcher with a host, as KDE Plasma, GNOME's AppIndicator extension and
 // XFCE's panel run one: enough for Qt to put its tray icon on the session bus instead of
 // XEmbed. It prints "ready" once it owns its name, then "registered SERVICE" for each item.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "wave.h"
@@ -10,19 +13,19 @@
 // built into the program and loaded at the first sound, so that start-up loads none of them.
 // Wave files are decoded there too, by that same libsndfile.
 
-namespace skins {
+namespace sound {
 
-class SoundModule {
+class Module {
 public:
-    virtual ~SoundModule() = default;
+    virtual ~Module() = default;
     // DecodeWave (wave.h).
     virtual std::optional<Pcm> decode(std::string_view wave) const = 0;
     // Asynchronous; stops the sound still playing. Without a sound server, silent.
     virtual void play(Pcm pcm) = 0;
 };
 
-} // namespace skins
+} // namespace sound
 
 // The module's one entry point. `onGlibLoop`: the calling thread runs GLib's default main
 // context (Qt's event loop on Linux), which then serves the sound output as well.
-extern "C" skins::SoundModule* KestrimoMakeSoundModule(bool onGlibLoop);
+extern "C" sound::Module* KestrimoMakeSoundModule(bool onGlibLoop);

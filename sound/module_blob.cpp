@@ -1,4 +1,7 @@
-// The sound module's file (soundmodule.h), built into the program: the program folder stays
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The sound module's file (module.h), built into the program: the program folder stays
 // one executable beside its skins.
 asm(R"(
     .section .rodata

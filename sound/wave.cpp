@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "wave.h"
 
 #include <sndfile.h>
@@ -8,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-namespace skins {
+namespace sound {
 
 int BytesPerSample(Pcm::Format format) {
     return format == Pcm::Format::S16 ? 2 : 4;
@@ -208,4 +211,4 @@ std::optional<Pcm> DecodeWave(std::string_view bytes) {
     return pcm;
 }
 
-} // namespace skins
+} // namespace sound

@@ -1,6 +1,9 @@
-// The sound module (see soundmodule.h): the system sound output on libpulse, which speaks to
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The sound module (see module.h): the system sound output on libpulse, which speaks to
 // PulseAudio and to PipeWire's PulseAudio server alike.
-#include "soundmodule.h"
+#include "module.h"
 
 #include <pulse/glib-mainloop.h>
 #include <pulse/pulseaudio.h>
@@ -13,7 +16,7 @@
 #include <deque>
 #include <vector>
 
-namespace skins {
+namespace sound {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -117,7 +120,7 @@ void RemoveSamples(const std::vector<std::string>& names) {
 // libpulse's callbacks run from the program's own GLib event loop where Qt runs one: a sound
 // then costs no thread switch. Otherwise they run on a thread of libpulse's, and everything below
 // runs either there or on the caller's thread with that thread's lock held.
-class PulseOutput : public SoundModule {
+class PulseOutput : public Module {
 public:
     explicit PulseOutput(bool onGlibLoop) {
         if (onGlibLoop) {
@@ -135,6 +138,7 @@ public:
             return;
         lock();
         std::vector<std::string> samples;
+        samples.reserve(m_samples.size() + 1);
         for (const Sample& sample : m_samples)
             samples.push_back(sample.name);
         // An upload may be complete on the server before its answer has come.
@@ -416,8 +420,8 @@ private:
 };
 
 } // namespace
-} // namespace skins
+} // namespace sound
 
-extern "C" skins::SoundModule* KestrimoMakeSoundModule(bool onGlibLoop) {
-    return new skins::PulseOutput(onGlibLoop);
+extern "C" sound::Module* KestrimoMakeSoundModule(bool onGlibLoop) {
+    return new sound::PulseOutput(onGlibLoop);
 }

@@ -1,5 +1,8 @@
-#include "skinset.h"
-#include "soundmodule.h"
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "module.h"
+#include "soundoutput.h"
 
 #include "framework/files.h"
 #include "framework/module.h"
@@ -10,16 +13,16 @@
 #include <optional>
 #include <string>
 
-// The module's file, built into the program (soundmodule_blob.cpp).
+// The module's file, built into the program (module_blob.cpp).
 extern "C" const unsigned char kestrimo_sound_module[];
 extern "C" const unsigned char kestrimo_sound_module_end[];
 
-namespace skins {
+namespace sound {
 
 namespace {
 
 // The sound module, or nullptr (and a warning) where it cannot be loaded.
-SoundModule* LoadSoundModule() {
+Module* LoadSoundModule() {
     std::string why;
     const auto make =
         reinterpret_cast<decltype(&KestrimoMakeSoundModule)>(framework::LoadModuleEntry(
@@ -49,14 +52,14 @@ QByteArray ReadSoundFile(const QString& path) {
     return QByteArray::fromStdString(bytes);
 }
 
-std::optional<Pcm> Decode(const SoundModule& module, const QByteArray& bytes) {
+std::optional<Pcm> Decode(const Module& module, const QByteArray& bytes) {
     return module.decode(
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 // The samples of a playable wave file, or of the nearest thing to the system's alert sound: a
 // short ding built into the program.
-Pcm ReadSound(const SoundModule& module, const QString& path) {
+Pcm ReadSound(const Module& module, const QString& path) {
     if (auto pcm = Decode(module, ReadSoundFile(path)))
         return *std::move(pcm);
     auto alert = Decode(module, ReadSoundFile(QStringLiteral(":/kestrimo/alert.wav")));
@@ -87,7 +90,7 @@ public:
 
 private:
     bool m_loaded = false;
-    std::unique_ptr<SoundModule> m_output;
+    std::unique_ptr<Module> m_output;
     std::optional<Pcm> m_last; // the last sound played, its file and that file's stamp
     QString m_lastPath;
     std::optional<framework::FileStamp> m_lastStamp;
@@ -99,4 +102,4 @@ std::unique_ptr<SoundOutput> MakeSystemSoundOutput() {
     return std::make_unique<SystemSoundOutput>();
 }
 
-} // namespace skins
+} // namespace sound

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kestrimo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <optional>
@@ -6,10 +9,10 @@
 
 // Wave files of every common kind, decoded by libsndfile: PCM of 8 to 32 bits, extensible,
 // floating point, µ-law, A-law, IMA and Microsoft ADPCM, GSM 6.10. The sound module
-// (soundmodule.h) decodes there, since libpulse loads libsndfile anyway: nothing of it loads at
+// (module.h) decodes there, since libpulse loads libsndfile anyway: nothing of it loads at
 // start-up.
 
-namespace skins {
+namespace sound {
 
 // A sound as the sound server takes it: interleaved samples in the machine's byte order.
 struct Pcm {
@@ -28,4 +31,4 @@ int BytesPerSample(Pcm::Format format);
 // Nothing after the data chunk is looked at.
 std::optional<Pcm> DecodeWave(std::string_view bytes);
 
-} // namespace skins
+} // namespace sound
