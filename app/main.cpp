@@ -29,6 +29,9 @@ int main(int argc, char* argv[]) {
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);
 
+    // The menu bar is part of the window's fixed layout: a desktop's global menu (Plasma's
+    // applet, Unity's) must not take it out. Qt then need not ask the bus for one at start-up.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication app(count, args.data());
     QApplication::setApplicationName(QStringLiteral("Kestrimo"));
     // Ties the window to its menu entry (the Wayland app id, the desktop's task list).

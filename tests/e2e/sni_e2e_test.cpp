@@ -63,7 +63,7 @@ std::string ReadAll(const std::string& path) {
 class StatusNotifierTest : public KestrimoTest {
 protected:
     // A session bus of the test's own, and the watcher on it.
-    void StartBus() {
+    void StartBus(std::vector<std::string> watcherOptions = {}) {
         const std::string addressFile = folder.work() + "/bus.address";
         m_bus = std::make_unique<Process>(Process::Options{
             .argv = {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"},
@@ -78,12 +78,16 @@ protected:
 
         m_watcherOutput = folder.work() + "/watcher.out";
         m_watcher = std::make_unique<Process>(
-            Process::Options{.argv = {KESTRIMO_E2E_SNI_WATCHER},
+            Process::Options{.argv = WatcherArgv(std::move(watcherOptions)),
                              .env = {{"DBUS_SESSION_BUS_ADDRESS", m_address}},
                              .output = folder.work() + "/watcher.log",
                              .stdoutFile = m_watcherOutput});
         ASSERT_TRUE(WaitUntil([&] { return ReadAll(m_watcherOutput).starts_with("ready\n"); }))
             << "the watcher did not start: " << ReadAll(folder.work() + "/watcher.log");
+    }
+    static std::vector<std::string> WatcherArgv(std::vector<std::string> options) {
+        options.insert(options.begin(), KESTRIMO_E2E_SNI_WATCHER);
+        return options;
     }
     LaunchOptions OnTheBus() const {
         LaunchOptions how;
@@ -239,6 +243,19 @@ TEST_F(StatusNotifierTest, ThePopUpMenuIsPublishedForTheHostToDraw) {
     ASSERT_TRUE(Click(quitter));
     ASSERT_TRUE(app().waitExit(5000ms)) << "Quitter left the program running";
     EXPECT_EQ(*app().status(), 0);
+}
+
+// Plasma's global menu and Unity own a registrar on the bus; Qt would then take the menu bar
+// out of the window and the board would rise into its place.
+TEST_F(StatusNotifierTest, TheMenuBarStaysInTheWindowBesideAGlobalMenu) {
+    StartBus({"--global-menu"});
+    ASSERT_FALSE(HasFatalFailure());
+    Launch(std::nullopt, OnTheBus());
+    FindCoveredBoard();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(boardInWindow(), QPoint(21, 95));
+    const WindowId menu = OpenMainMenu();
+    EXPECT_EQ(MenuRows(menu, 9).size(), 9u); // the main menu, with its nine items
 }
 
 } // namespace

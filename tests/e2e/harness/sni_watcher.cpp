@@ -4,6 +4,8 @@
 // A StatusNotifierItem watcher with a host, as KDE Plasma, GNOME's AppIndicator extension and
 // XFCE's panel run one: enough for Qt to put its tray icon on the session bus instead of
 // XEmbed. It prints "ready" once it owns its name, then "registered SERVICE" for each item.
+// With --global-menu it also owns the name of a global menu's registrar, as Plasma's global
+// menu and Unity do: Qt then moves a window's menu bar out of the window unless told not to.
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -50,9 +52,11 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     Watcher watcher;
     QDBusConnection bus = QDBusConnection::sessionBus();
+    const bool globalMenu = app.arguments().contains(QStringLiteral("--global-menu"));
     if (!bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
                             QDBusConnection::ExportAllContents) ||
-        !bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher"))) {
+        !bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")) ||
+        (globalMenu && !bus.registerService(QStringLiteral("com.canonical.AppMenu.Registrar")))) {
         std::fprintf(stderr, "sni_watcher: %s\n", qPrintable(bus.lastError().message()));
         return 1;
     }
