@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cstring>
+
 namespace app {
 
 BoardView::BoardView(QWidget* parent)
@@ -22,7 +24,15 @@ void BoardView::drawTile(const QImage* image, int column, int row) {
     if (!image || image->isNull())
         return;
     const QPoint corner = cornerOf(column, row);
-    {
+    if (image->format() == m_picture.format()) {
+        // A tile replaces the pixels under it, as far as the board goes: its rows are copied.
+        // A painter per tile cost more than the copy, 100 times before the first frame.
+        const QRect area = QRect(corner, image->size()).intersected(m_picture.rect());
+        const qsizetype pixel = m_picture.depth() / 8;
+        for (int y = 0; y < area.height(); ++y)
+            std::memcpy(m_picture.scanLine(area.top() + y) + area.left() * pixel,
+                        image->constScanLine(y), std::size_t(area.width() * pixel));
+    } else {
         QPainter painter(&m_picture);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(corner, *image);

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -118,6 +119,47 @@ private slots:
     }
 
     // The board's pixels to its cells, at the cells' edges and the board's last pixel.
+    // A tile is drawn at its own size, without transparency: a larger one spills into the
+    // cells right and below, as far as the board goes; a smaller one leaves the rest.
+    void tilesAreDrawnAtTheirOwnSize_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QImage::Format>("format");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("row");
+        QTest::newRow("a cell's size") << QSize(20, 20) << QImage::Format_RGB32 << 3 << 4;
+        QTest::newRow("smaller") << QSize(7, 13) << QImage::Format_RGB32 << 0 << 0;
+        QTest::newRow("larger, past the board's edge")
+            << QSize(33, 27) << QImage::Format_RGB32 << 9 << 8;
+        QTest::newRow("another format") << QSize(25, 20) << QImage::Format_ARGB32 << 5 << 9;
+    }
+    void tilesAreDrawnAtTheirOwnSize() {
+        QFETCH(QSize, size);
+        QFETCH(QImage::Format, format);
+        QFETCH(int, column);
+        QFETCH(int, row);
+        app::BoardView board;
+        QImage before(board.picture().size(), QImage::Format_RGB32);
+        for (int y = 0; y < before.height(); ++y)
+            for (int x = 0; x < before.width(); ++x)
+                before.setPixel(x, y, qRgb(x, y, 7));
+        for (int c = 0; c < 10; ++c)
+            for (int r = 0; r < 10; ++r)
+                board.drawTile(&before, c, r); // each cell shows the picture's top-left part
+        QImage tile(size, format);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                tile.setPixel(x, y, qRgba(200 - x, 100 + y, 50, 255));
+        QImage expected = board.picture();
+        {
+            QPainter painter(&expected);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(QPoint(column * 20, row * 20), tile);
+        }
+        board.drawTile(&tile, column, row);
+        QCOMPARE(board.picture(), expected);
+        QVERIFY(board.picture() != before.copy(board.picture().rect()));
+    }
+
     void pressPixelsMapToCells() {
         start();
         struct {
