@@ -8,8 +8,9 @@
 // frame being mapped, or the program's own window where there is no window manager) and to
 // the program's window itself, and never polls.
 //
-// Prints one line once the window is viewable: "PID MILLISECONDS WINDOW" (the program's own
-// window, not the frame, in hex), then stays the program's parent until it ends, and exits
+// Prints one line once the window is viewable: "PID MILLISECONDS WINDOW CPU" (the program's own
+// window, not the frame, in hex; CPU: the milliseconds of CPU time the program had used by
+// then, every thread's, ended ones too), then stays the program's parent until it ends, and exits
 // with its status. The program's own output goes to standard error. Prints "FAIL reason" and exits
 // with 1 if the program ends or the timeout passes first.
 #include <X11/Xatom.h>
@@ -63,6 +64,16 @@ std::optional<pid_t> WindowPid(Display* dpy, Window w) {
 }
 
 // The parent of a process, from /proc; 0 once it is gone.
+// The process's CPU clock: its threads' time, those that have ended included, to the
+// nanosecond. The threads' own counters in /proc would miss a thread that ended before.
+double CpuMs(pid_t pid) {
+    clockid_t clock;
+    timespec t{};
+    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &t) != 0)
+        return -1;
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 pid_t ParentOf(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -203,11 +214,12 @@ int main(int argc, char** argv) {
         poll(&fd, 1, static_cast<int>(left < 200 ? left : 200));
     }
     const double elapsed = mappedAt - start;
+    const double cpu = mapped ? CpuMs(child) : 0;
     if (!mapped) {
         std::printf("FAIL %s\n", failure.c_str());
         return 1;
     }
-    std::printf("%d %.2f 0x%lx\n", static_cast<int>(child), elapsed, own);
+    std::printf("%d %.2f 0x%lx %.2f\n", static_cast<int>(child), elapsed, own, cpu);
     std::fflush(stdout);
     XCloseDisplay(dpy);
 

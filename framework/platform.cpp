@@ -4,6 +4,7 @@
 #include "platform.h"
 
 #include <cstdlib>
+#include <dlfcn.h>
 
 namespace framework {
 namespace {
@@ -31,6 +32,13 @@ std::optional<std::string_view> ForcedPlatform(const SessionEnvironment& environ
     if (wayland && !environment.display.empty())
         return "xcb";
     return std::nullopt;
+}
+
+FontConfigurationAhead::FontConfigurationAhead() {
+    // fontconfig is Qt's, loaded with it: asked for by name, it is no dependency of ours.
+    using Init = int (*)();
+    if (const auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit")))
+        m_reader = std::thread([init] { init(); });
 }
 
 } // namespace framework
