@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "app/tform1.h"
+#include "framework/deferredicons.h"
 #include "framework/platform.h"
 #include "framework/termination.h"
 
@@ -34,6 +35,7 @@ int main(int argc, char* argv[]) {
     // applet, Unity's) must not take it out. Qt then need not ask the bus for one at start-up.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication app(count, args.data());
+    framework::DeferStandardIcons();
     QApplication::setApplicationName(QStringLiteral("Kestrimo"));
     // Ties the window to its menu entry (the Wayland app id, the desktop's task list).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Kestrimo"));

@@ -10,6 +10,7 @@
 #include "scores/tscore.h"
 #include "skins/discovery.h"
 
+#include "framework/bmp.h"
 #include "framework/classiclook.h"
 #include "framework/dialogs.h"
 #include "framework/folders.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -39,8 +41,11 @@ namespace {
 
 constexpr int kMenuHeight = 22;
 
+// Read by the program's own bitmap reader: Qt's would first scan its image plugins.
 QIcon ProgramIcon() {
-    return QIcon(QStringLiteral(":/kestrimo/icons/kestrimo.bmp"));
+    QFile file(QStringLiteral(":/kestrimo/icons/kestrimo.bmp"));
+    file.open(QIODevice::ReadOnly);
+    return QIcon(QPixmap::fromImage(framework::DecodeBitmap(file.readAll())));
 }
 
 // A skin item's caption, without the shortcut text after its tab.

@@ -2,11 +2,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The bevelled panels of every window, pixel by pixel at the normal scale: each side of each
-// ring in its colour, the bottom and right sides taking the corners they share.
+// ring in its colour, the bottom and right sides taking the corners they share. The style's
+// deferred icons, drawn as the style draws its own.
 #include "framework/classiclook.h"
+#include "framework/deferredicons.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QMenuBar>
+#include <QStyleFactory>
 #include <QTest>
+#include <QToolButton>
+
+#include <memory>
 
 using Bevel = framework::BevelPanel::Bevel;
 Q_DECLARE_METATYPE(Bevel)
@@ -69,6 +77,40 @@ private slots:
             seen << row;
         }
         QCOMPARE(seen, expected);
+    }
+
+    // A bar too narrow for its items shows its extension arrow: under the deferred style the
+    // same picture as under the style it wraps, made when first drawn.
+    void aMenuBarsArrowLooksAsItsStyleDrawsIt() {
+        const auto narrowBar = [] {
+            auto bar = std::make_unique<QMenuBar>();
+            for (const char* title : {"Menu", "Skins", "A propos...", "Encore", "Toujours"})
+                bar->addMenu(QString::fromLatin1(title));
+            bar->resize(70, 22);
+            bar->show();
+            return bar;
+        };
+        const auto arrow = [](QMenuBar& bar) {
+            auto* button = bar.findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+            QVERIFY2(button, "the bar has no extension button");
+            QTRY_VERIFY(button->isVisible());
+            QVERIFY(!button->icon().isNull());
+            QCOMPARE(button->icon().pixmap(16, 16).toImage(),
+                     QApplication::style()
+                         ->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton)
+                         .pixmap(16, 16)
+                         .toImage());
+        };
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        const auto plain = narrowBar();
+        arrow(*plain);
+        const QImage plainPicture = plain->grab().toImage();
+
+        framework::DeferStandardIcons();
+        QVERIFY(dynamic_cast<framework::DeferredIconsStyle*>(QApplication::style()));
+        const auto deferred = narrowBar();
+        arrow(*deferred);
+        QCOMPARE(deferred->grab().toImage(), plainPicture);
     }
 };
 

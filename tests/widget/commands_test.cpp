@@ -102,7 +102,10 @@ private slots:
         QCOMPARE(texts(form->PM1), (QStringList{"Minimiser", "Recommencer", "Cacher", "Afficher",
                                                 "-", "A Propos", "Quitter"}));
         QCOMPARE(form->PM1->defaultAction(), form->Hide);
-        QVERIFY(!form->windowIcon().isNull());
+        QCOMPARE(form->windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
+        QCOMPARE(form->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_RGB32),
+                 QImage(QStringLiteral(":/kestrimo/icons/kestrimo.bmp"))
+                     .convertToFormat(QImage::Format_RGB32));
     }
 
     void shortcutsAnswerOnlyTheirExactModifiers() {
