@@ -21,11 +21,11 @@
 // short and leaves the missing rows uninitialised. So the file is first checked here: its
 // headers, palette and pixel data must all be in it. The plain files, uncompressed palette, 24-
 // or 32-bit pixels after a 12-, 40-, V4 or V5 header, are then decoded here exactly as Qt would:
-// every tile is one, and Qt's first image reader lists and reads every image plugin installed,
-// a start-up cost for nothing. Qt decodes the rest, except for pixels made of bit fields (16
-// bits, or 32 bits with colour masks): Qt 6.4 widens a 5-bit channel by a shift (31 gives 248),
-// Qt 6.8 to the full range (31 gives 255), and a skin must look the same on every system. So
-// these are decoded here, the classic way.
+// the shipped tiles are such files, and Qt's first image reader lists and reads every image
+// plugin installed, a start-up cost for nothing. Qt decodes the rest, except for pixels made of
+// bit fields (16 bits, or 32 bits with colour masks): Qt 6.4 widens a 5-bit channel by a shift
+// (31 gives 248), Qt 6.8 to the full range (31 gives 255), and a skin must look the same on
+// every system. So these are decoded here, the classic way.
 
 namespace framework {
 namespace {
