@@ -19,10 +19,13 @@
 
 // Qt's BMP reader decodes every common variant, but it accepts a file whose pixel data is cut
 // short and leaves the missing rows uninitialised. So the file is first checked here: its
-// headers, palette and pixel data must all be in it. Qt then decodes it, except for pixels made
-// of bit fields (16 bits, or 32 bits with colour masks): Qt 6.4 widens a 5-bit channel by a
-// shift (31 gives 248), Qt 6.8 to the full range (31 gives 255), and a skin must look the same
-// on every system. So these are decoded here, the classic way.
+// headers, palette and pixel data must all be in it. The plain files, uncompressed palette, 24-
+// or 32-bit pixels after a 12-, 40-, V4 or V5 header, are then decoded here exactly as Qt would:
+// the shipped tiles are such files, and Qt's first image reader lists and reads every image
+// plugin installed, a start-up cost for nothing. Qt decodes the rest, except for pixels made of
+// bit fields (16 bits, or 32 bits with colour masks): Qt 6.4 widens a 5-bit channel by a shift
+// (31 gives 248), Qt 6.8 to the full range (31 gives 255), and a skin must look the same on
+// every system. So these are decoded here, the classic way.
 
 namespace framework {
 namespace {
@@ -31,6 +34,7 @@ constexpr qint64 kFileHeaderSize = 14;
 constexpr quint32 kCoreHeaderSize = 12; // OS/2 1.x: 16-bit sizes, 3-byte palette entries
 constexpr quint32 kWindows3HeaderSize = 40;
 constexpr quint32 kV4HeaderSize = 108; // from here on the colour masks are in the info header
+constexpr quint32 kV5HeaderSize = 124;
 constexpr quint32 kRle8 = 1, kRle4 = 2, kBitFields = 3;
 
 [[noreturn]] void ReadError() {
@@ -53,6 +57,7 @@ struct InfoHeader {
     quint32 size = 0;
     qint64 width = 0;
     qint64 height = 0; // negative: the rows are stored top-down
+    int planes = 0;
     int bpp = 0;
     quint32 compression = 0;
     quint32 colours = 0;
@@ -64,10 +69,12 @@ InfoHeader ReadInfoHeader(const QByteArray& bytes) {
     if (h.size == kCoreHeaderSize) {
         h.width = qint16(U16(bytes, 18));
         h.height = qint16(U16(bytes, 20));
+        h.planes = U16(bytes, 22);
         h.bpp = U16(bytes, 24);
     } else {
         h.width = qint32(U32(bytes, 18));
         h.height = qint32(U32(bytes, 22));
+        h.planes = U16(bytes, 26);
         h.bpp = U16(bytes, 28);
         h.compression = U32(bytes, 30);
         h.colours = U32(bytes, 46);
@@ -154,8 +161,8 @@ qint64 PictureLimit() {
     return qtLimit > 0 ? std::min(qtLimit, kLimit) : kLimit;
 }
 
-// The palette and the pixel data, once Qt has accepted the headers. Returns where the pixel
-// data starts.
+// The palette and the pixel data, once the headers are accepted. Returns where the pixel data
+// starts.
 qint64 CheckData(const QByteArray& bytes, const InfoHeader& h) {
     if (h.width <= 0 || h.height == 0 || h.bpp == 0) // Qt refuses them too; the sums need this
         NotABitmap();
@@ -191,6 +198,61 @@ bool MadeOfBitFields(const InfoHeader& h) {
     return h.bpp == 16 || (h.bpp == 32 && h.compression == kBitFields);
 }
 
+// The plain files decoded here, as Qt would: their headers lay out every field the same way.
+bool Plain(const InfoHeader& h) {
+    const bool header = h.size == kCoreHeaderSize || h.size == kWindows3HeaderSize ||
+                        h.size == kV4HeaderSize || h.size == kV5HeaderSize;
+    const bool depth = h.bpp == 1 || h.bpp == 4 || h.bpp == 8 || h.bpp == 24 || h.bpp == 32;
+    return header && depth && h.compression == 0;
+}
+
+// The picture as its rows come, top row first, into an opaque image of its size.
+template <typename DecodeRow>
+QImage DecodeRows(const QByteArray& bytes, const InfoHeader& h, qint64 pixelsAt,
+                  DecodeRow decodeRow) {
+    const int width = int(h.width), height = int(std::abs(h.height));
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull())
+        ReadError();
+    const qint64 stride = (h.width * h.bpp + 31) / 32 * 4;
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uchar*>(bytes.constData()) + pixelsAt +
+                          stride * (h.height < 0 ? y : height - 1 - y);
+        decodeRow(row, reinterpret_cast<QRgb*>(image.scanLine(y)), width);
+    }
+    return image;
+}
+
+// Qt's indexed picture turned into RGB32: an index past the palette gives opaque black, but at
+// 1 bit the second colour of a palette of one gives white.
+QList<QRgb> ColourTable(const QByteArray& bytes, const InfoHeader& h) {
+    const qint64 entries = h.colours ? h.colours : 1 << h.bpp;
+    if (entries > 256) // Qt refuses it once it reads the palette
+        ReadError();
+    const int entrySize = h.size == kCoreHeaderSize ? 3 : 4;
+    const auto* at = reinterpret_cast<const uchar*>(bytes.constData()) + kFileHeaderSize + h.size;
+    QList<QRgb> table(256, qRgb(0, 0, 0));
+    if (h.bpp == 1 && entries == 1)
+        table[1] = qRgb(255, 255, 255);
+    for (int i = 0; i < entries; ++i, at += entrySize)
+        table[i] = qRgb(at[2], at[1], at[0]);
+    return table;
+}
+
+QImage DecodePlain(const QByteArray& bytes, const InfoHeader& h, qint64 pixelsAt) {
+    if (h.bpp > 8) // blue, green, red, and at 32 bits a byte Qt does not show
+        return DecodeRows(bytes, h, pixelsAt, [&](const uchar* row, QRgb* out, int width) {
+            for (int x = 0; x < width; ++x, row += h.bpp / 8)
+                out[x] = qRgb(row[2], row[1], row[0]);
+        });
+    const QList<QRgb> table = ColourTable(bytes, h);
+    const int bpp = h.bpp, perByte = 8 / bpp, mask = (1 << bpp) - 1;
+    return DecodeRows(bytes, h, pixelsAt, [&](const uchar* row, QRgb* out, int width) {
+        for (int x = 0; x < width; ++x) // the leftmost pixel in the high bits
+            out[x] = table[row[x / perByte] >> (8 - bpp - x % perByte * bpp) & mask];
+    });
+}
+
 // One colour channel of a bit-field pixel, shifted to 8 bits: a 5-bit 31 gives 248.
 class Channel {
 public:
@@ -223,34 +285,31 @@ QImage DecodeBitFields(const QByteArray& bytes, const InfoHeader& h, qint64 pixe
             ReadError();
     }
     const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
-    const int width = int(h.width), height = int(std::abs(h.height));
-    QImage image(width, height, QImage::Format_RGB32);
-    if (image.isNull())
-        ReadError();
-    const qint64 stride = (h.width * h.bpp + 31) / 32 * 4;
-    for (int y = 0; y < height; ++y) {
-        const char* row =
-            bytes.constData() + pixelsAt + stride * (h.height < 0 ? y : height - 1 - y);
-        QRgb* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+    return DecodeRows(bytes, h, pixelsAt, [&](const uchar* row, QRgb* out, int width) {
         for (int x = 0; x < width; ++x) {
             const quint32 pixel = h.bpp == 16 ? qFromLittleEndian<quint16>(row + 2 * x)
                                               : qFromLittleEndian<quint32>(row + 4 * x);
             out[x] = qRgb(red(pixel), green(pixel), blue(pixel));
         }
-    }
-    return image;
+    });
 }
 
 QImage Decode(QByteArray& bytes) {
     CheckHeaders(bytes);
     RewriteMaskedHeader(bytes);
+    const InfoHeader h = ReadInfoHeader(bytes);
+    if (Plain(h)) {
+        // Qt's only other refusal of such a header is of its size, which CheckData refuses too.
+        if (h.planes != 1)
+            NotABitmap();
+        return DecodePlain(bytes, h, CheckData(bytes, h));
+    }
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "bmp");
     // Reads and judges the headers only; a top-down image has a negative height here.
     if (reader.size() == QSize())
         NotABitmap();
-    const InfoHeader h = ReadInfoHeader(bytes);
     const qint64 pixelsAt = CheckData(bytes, h);
     if (MadeOfBitFields(h))
         return DecodeBitFields(bytes, h, pixelsAt);

@@ -2,10 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // LoadBitmap on the bytes of any file: it returns an opaque image of the size its header gives,
-// or raises one of the two errors of a file that could be opened. Nothing else.
+// or raises one of the two errors of a file that could be opened. Nothing else. A plain file it
+// decodes itself gives what Qt's reader gives.
 #include "framework/bmp.h"
 #include "framework/error.h"
 
+#include <QBuffer>
 #include <QImageReader>
 #include <QtEndian>
 
@@ -51,5 +53,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // And no bigger than Qt lets a picture be.
     if (image.sizeInBytes() > qint64(QImageReader::allocationLimit()) * 1024 * 1024)
         std::abort();
+    // A plain file, which the reader decodes without Qt, is what Qt makes of it: uncompressed,
+    // with a palette, 24 or 32 bits, after a 12-, 40-, V4 or V5 header.
+    const quint32 headerSize = qFromLittleEndian<quint32>(bytes.constData() + 14);
+    const int bpp = qFromLittleEndian<quint16>(bytes.constData() + (core ? 24 : 28));
+    const bool plainHeader =
+        core || ((headerSize == 40 || headerSize == 108 || headerSize == 124) && u32(30) == 0);
+    if (plainHeader && (bpp == 1 || bpp == 4 || bpp == 8 || bpp == 24 || bpp == 32)) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImage qt;
+        if (!QImageReader(&buffer, "bmp").read(&qt) ||
+            qt.convertToFormat(QImage::Format_RGB32) != image)
+            std::abort();
+    }
     return 0;
 }

@@ -4,7 +4,9 @@
 #include "framework/bmp.h"
 #include "framework/error.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -14,6 +16,8 @@
 #include <QtEndian>
 
 #include <bit>
+#include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -268,6 +272,98 @@ QByteArray With16(QByteArray bytes, int at, quint16 value) {
 constexpr char ReadError[] = "Erreur de lecture du flux";
 constexpr char NotABitmap[] = "Image bitmap incorrecte";
 
+// A plain bitmap with every header field given, to be read by Qt and by us. Its palette and pixel
+// bytes are patterns that take many values: indices past the palette's end, row padding, the
+// fourth byte of a 32-bit pixel and of a palette entry are never 0.
+struct PlainBmp {
+    quint32 headerSize = 40;
+    qint32 width = 13;
+    qint32 height = 3; // negative: top-down
+    quint16 planes = 1;
+    quint16 bpp = 24;
+    quint32 compression = 0;
+    quint32 colourCount = 0; // biClrUsed: 0 is all 2^bpp
+    int paletteEntries = -1; // as many as the header says
+    quint32 gap = 0;         // bytes between the palette and the pixels, which bfOffBits skips
+    qint64 offBits = -1;     // else where the pixels start, as the header says
+    quint32 alphaMask = 0;   // V4 and V5
+    quint32 v5Reserved = 0;
+};
+
+QByteArray Bytes(const PlainBmp& b) {
+    QByteArray info(b.headerSize, 0);
+    if (b.headerSize == 12) {
+        qToLittleEndian(b.headerSize, info.data());
+        for (const auto& [at, value] :
+             {std::pair{4, quint16(b.width)}, {6, quint16(b.height)}, {8, b.planes}, {10, b.bpp}})
+            qToLittleEndian(value, info.data() + at);
+    } else {
+        for (const auto& [at, value] : {std::pair{0, b.headerSize},
+                                        {4, quint32(b.width)},
+                                        {8, quint32(b.height)},
+                                        {16, b.compression},
+                                        {24, 2835u},
+                                        {28, 2835u},
+                                        {32, b.colourCount}})
+            qToLittleEndian(value, info.data() + at);
+        qToLittleEndian(b.planes, info.data() + 12);
+        qToLittleEndian(b.bpp, info.data() + 14);
+        if (b.headerSize >= 108)
+            qToLittleEndian(b.alphaMask, info.data() + 52);
+        if (b.headerSize == 124)
+            qToLittleEndian(b.v5Reserved, info.data() + 120);
+    }
+    QByteArray palette;
+    const int entries = b.paletteEntries >= 0 ? b.paletteEntries
+                        : b.bpp > 8           ? 0
+                                              : int(b.colourCount ? b.colourCount : 1 << b.bpp);
+    for (int i = 0; i < entries; ++i) {
+        palette.append(char(255 - 31 * i)).append(char(97 * i + 1)).append(char(53 * i + 7));
+        if (b.headerSize != 12)
+            palette.append(char(0xa5));
+    }
+    palette.append(QByteArray(b.gap, 'g'));
+    const qint64 stride = (qint64(std::abs(b.width)) * b.bpp + 31) / 32 * 4;
+    QByteArray pixels(stride * std::abs(qint64(b.height)), 0);
+    for (int i = 0; i < pixels.size(); ++i)
+        pixels[i] = char(37 * i + 11);
+    QByteArray out = "BM";
+    const quint32 offBits = b.offBits >= 0 ? b.offBits : 14 + info.size() + palette.size();
+    for (const quint32 field :
+         {quint32(14 + info.size() + palette.size() + pixels.size()), 0u, offBits}) {
+        char bytes[4];
+        qToLittleEndian(field, bytes);
+        out.append(bytes, 4);
+    }
+    return out + info + palette + pixels;
+}
+
+// A bitmap's image, or the error it gives.
+struct Reading {
+    QImage image;
+    QString error;
+};
+
+Reading OurReading(const QByteArray& bytes) {
+    try {
+        return {framework::DecodeBitmap(bytes), {}};
+    } catch (const framework::Error& e) {
+        return {{}, QString::fromUtf8(e.what())};
+    }
+}
+
+// What Qt's reader makes of the same bytes, told as our errors.
+Reading QtReading(QByteArray bytes) {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "bmp");
+    if (reader.size() == QSize())
+        return {{}, QString::fromUtf8(NotABitmap)};
+    QImage image;
+    if (!reader.read(&image))
+        return {{}, QString::fromUtf8(ReadError)};
+    return {image.convertToFormat(QImage::Format_RGB32), {}};
+}
 } // namespace
 
 Q_DECLARE_METATYPE(BmpLayout)
@@ -414,6 +510,83 @@ private slots:
         } catch (const framework::Error& e) {
             QCOMPARE(QString::fromUtf8(e.what()), message);
         }
+    }
+
+    // The plain files we decode without Qt give what Qt gives, error or image, pixel for pixel.
+    void readsPlainFilesAsQtDoes_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error");
+        const auto row = [](const char* name, const PlainBmp& b, const char* error = "") {
+            QTest::newRow(name) << Bytes(b) << QString::fromUtf8(error);
+        };
+        row("24 bpp, rows padded", {});
+        row("24 bpp, rows unpadded", {.width = 4});
+        row("24 bpp, top-down", {.height = -3});
+        row("24 bpp, biClrUsed ignored", {.colourCount = 7});
+        row("32 bpp, fourth byte set", {.bpp = 32});
+        row("32 bpp, top-down", {.height = -3, .bpp = 32});
+        row("8 bpp, 256 colours", {.bpp = 8});
+        row("8 bpp, 16 colours, indices past them", {.bpp = 8, .colourCount = 16});
+        row("8 bpp, top-down", {.height = -3, .bpp = 8, .colourCount = 200});
+        row("4 bpp, odd width", {.bpp = 4});
+        row("4 bpp, 5 colours, indices past them", {.bpp = 4, .colourCount = 5});
+        row("4 bpp, 256 colours", {.bpp = 4, .colourCount = 256});
+        row("4 bpp, top-down", {.height = -3, .bpp = 4});
+        row("1 bpp", {.bpp = 1});
+        row("1 bpp, 33 wide", {.width = 33, .bpp = 1});
+        row("1 bpp, one colour", {.bpp = 1, .colourCount = 1});
+        row("1 bpp, three colours", {.bpp = 1, .colourCount = 3});
+        row("1 bpp, top-down", {.height = -3, .bpp = 1});
+        row("bfOffBits past the palette", {.bpp = 8, .colourCount = 16, .gap = 6});
+        row("bfOffBits back in the header", {.bpp = 4, .offBits = 20});
+        row("bfOffBits 0", {.offBits = 0});
+        row("OS/2 1 bpp", {.headerSize = 12, .bpp = 1});
+        row("OS/2 4 bpp, top-down", {.headerSize = 12, .height = -3, .bpp = 4});
+        row("OS/2 8 bpp", {.headerSize = 12, .bpp = 8});
+        row("OS/2 24 bpp", {.headerSize = 12});
+        row("OS/2 32 bpp", {.headerSize = 12, .bpp = 32});
+        row("V4 8 bpp", {.headerSize = 108, .bpp = 8, .colourCount = 40});
+        row("V4 24 bpp", {.headerSize = 108});
+        row("V5 4 bpp", {.headerSize = 124, .bpp = 4});
+        row("V5 32 bpp, alpha mask", {.headerSize = 124, .bpp = 32, .alphaMask = 0xff000000});
+        row("V5 32 bpp, another alpha mask",
+            {.headerSize = 124, .bpp = 32, .alphaMask = 0x000000ff});
+        row("V5 24 bpp, reserved field set", {.headerSize = 124, .v5Reserved = 1});
+        row("8 bpp, biClrUsed 257", {.bpp = 8, .colourCount = 257}, ReadError);
+        row("1 bpp, biClrUsed 300", {.bpp = 1, .colourCount = 300}, ReadError);
+        row("2 planes", {.planes = 2}, NotABitmap);
+        row("0 planes", {.planes = 0, .bpp = 8}, NotABitmap);
+        row("OS/2 2 planes", {.headerSize = 12, .planes = 2}, NotABitmap);
+        row("2 bpp", {.bpp = 2}, NotABitmap);
+        row("24 bpp as RLE8", {.compression = 1}, NotABitmap);
+        row("compression 4", {.compression = 4}, NotABitmap);
+        row("width 0", {.width = 0}, NotABitmap);
+        row("width -13", {.width = -13}, NotABitmap);
+        row("height 0", {.height = 0, .bpp = 8}, NotABitmap);
+    }
+    void readsPlainFilesAsQtDoes() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        const Reading ours = OurReading(bytes), qt = QtReading(bytes);
+        QCOMPARE(qt.error, error); // the case is what it says
+        QCOMPARE(ours.error, qt.error);
+        QCOMPARE(ours.image.format(), qt.image.format());
+        QCOMPARE(ours.image, qt.image);
+    }
+
+    // Every bitmap shipped: the skins' tiles and the icon.
+    void readsShippedBitmapsAsQtDoes() {
+        QDirIterator it(KESTRIMO_ASSETS, {"*.bmp"}, QDir::Files, QDirIterator::Subdirectories);
+        int count = 0;
+        for (; it.hasNext(); ++count) {
+            QFile file(it.next());
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+            const QByteArray bytes = file.readAll();
+            const Reading ours = OurReading(bytes), qt = QtReading(bytes);
+            QVERIFY2(ours.error.isEmpty(), qPrintable(file.fileName() + ": " + ours.error));
+            QVERIFY2(ours.image == qt.image, qPrintable(file.fileName()));
+        }
+        QVERIFY(count > 1);
     }
 
     // The largest picture is 128 MB as a tile of four bytes a pixel, 4 x 8388608, whatever Qt's
