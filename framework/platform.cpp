@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <dlfcn.h>
+#include <sched.h>
 
 namespace framework {
 namespace {
@@ -35,6 +36,10 @@ std::optional<std::string_view> ForcedPlatform(const SessionEnvironment& environ
 }
 
 FontConfigurationAhead::FontConfigurationAhead() {
+    // On a single core the second thread would only add its own cost.
+    cpu_set_t cpus;
+    if (sched_getaffinity(0, sizeof cpus, &cpus) != 0 || CPU_COUNT(&cpus) < 2)
+        return;
     // fontconfig is Qt's, loaded with it: asked for by name, it is no dependency of ours.
     using Init = int (*)();
     if (const auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit")))

@@ -28,7 +28,8 @@ std::optional<std::string_view> ForcedPlatform(const SessionEnvironment& environ
 // Reads the font configuration on a second core while Qt connects to the display: Qt reads it
 // at the first text it measures (fontconfig parses about 100 KB of XML, a third of the
 // start-up's work), and finds it read. wait() before any text is measured; the destructor
-// waits too. Where fontconfig is not loaded, it does nothing.
+// waits too. Where fontconfig is not loaded, or the program may run on one core only, it does
+// nothing.
 class FontConfigurationAhead {
 public:
     FontConfigurationAhead();
