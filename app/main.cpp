@@ -30,7 +30,6 @@ int main(int argc, char* argv[]) {
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);
 
-    framework::FontConfigurationAhead fonts;
     // The menu bar is part of the window's fixed layout: a desktop's global menu (Plasma's
     // applet, Unity's) must not take it out. Qt then need not ask the bus for one at start-up.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
@@ -64,7 +63,6 @@ int main(int argc, char* argv[]) {
     }
     qunsetenv("KESTRIMO_PROGRAM_DIR");
 
-    fonts.wait(); // the form measures its first texts
     app::TForm1 form(environment);
     if (framework::TerminationRequested())
         return 0; // asked to end during start-up: the shutdown runs as the form goes

@@ -4,8 +4,6 @@
 #include "platform.h"
 
 #include <cstdlib>
-#include <dlfcn.h>
-#include <sched.h>
 
 namespace framework {
 namespace {
@@ -33,17 +31,6 @@ std::optional<std::string_view> ForcedPlatform(const SessionEnvironment& environ
     if (wayland && !environment.display.empty())
         return "xcb";
     return std::nullopt;
-}
-
-FontConfigurationAhead::FontConfigurationAhead() {
-    // On a single core the second thread would only add its own cost.
-    cpu_set_t cpus;
-    if (sched_getaffinity(0, sizeof cpus, &cpus) != 0 || CPU_COUNT(&cpus) < 2)
-        return;
-    // fontconfig is Qt's, loaded with it: asked for by name, it is no dependency of ours.
-    using Init = int (*)();
-    if (const auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit")))
-        m_reader = std::thread([init] { init(); });
 }
 
 } // namespace framework
