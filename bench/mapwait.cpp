@@ -219,7 +219,11 @@ int main(int argc, char** argv) {
         std::printf("FAIL %s\n", failure.c_str());
         return 1;
     }
-    std::printf("%d %.2f 0x%lx %.2f\n", static_cast<int>(child), elapsed, own, cpu);
+    // An unread clock is "nan": the budgets then fail rather than pass on nothing.
+    if (cpu < 0)
+        std::printf("%d %.2f 0x%lx nan\n", static_cast<int>(child), elapsed, own);
+    else
+        std::printf("%d %.2f 0x%lx %.2f\n", static_cast<int>(child), elapsed, own, cpu);
     std::fflush(stdout);
     XCloseDisplay(dpy);
 

@@ -67,6 +67,10 @@ QIcon DeferredIconsStyle::standardIcon(StandardPixmap which, const QStyleOption*
 }
 
 void DeferStandardIcons() {
+    // Under a style sheet (-stylesheet) Qt's style is its own wrapper, which a proxy around it
+    // would double: the sheet's style is left as it is.
+    if (!qApp->styleSheet().isEmpty())
+        return;
     QApplication::setStyle(new DeferredIconsStyle(QApplication::style()));
 }
 

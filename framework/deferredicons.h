@@ -20,7 +20,8 @@ public:
 };
 
 // Wraps the application's style, whichever Qt chose (the desktop's, or -style), in a
-// DeferredIconsStyle. Call once the QApplication exists, before the first window.
+// DeferredIconsStyle, unless a style sheet is set. Call once the QApplication exists, before
+// the first window.
 void DeferStandardIcons();
 
 } // namespace framework
