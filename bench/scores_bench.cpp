@@ -4,12 +4,14 @@
 // The Hall of Fame on a score file of a million lines: reading and splitting it, and opening
 // the window on it (reading, rebuilding the table, laying out and painting), offscreen.
 // Budgets: opening the window stays under one second, and the memory it takes at its peak
-// under three times the file's size.
+// under three times the file's size. And what a win and a clearing cost, flushed to the disk.
 #include "budget.h"
 
+#include "scores/scorefile.h"
 #include "scores/scorelines.h"
 #include "scores/tscore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -109,6 +111,31 @@ void OpenHallOfFameOnMillionLines(benchmark::State& state) {
     }
 }
 BENCHMARK(OpenHallOfFameOnMillionLines)->Unit(benchmark::kMillisecond);
+
+// A win's line, and a clearing, written to a score file and flushed to the disk, in a folder
+// of the current one: run from the build folder, on the disk a program folder is on (/tmp may
+// be in memory, where a flush costs nothing).
+void WinWrittenToTheDisk(benchmark::State& state) {
+    const QTemporaryDir dir(QDir::currentPath() + "/kestrimo-bench-XXXXXX");
+    scores::ScoreFile file;
+    file.createIfMissing(dir.path() + '/');
+    for (auto _ : state)
+        file.appendLine("PLAYER|14/12/2024| 01:23|10");
+}
+BENCHMARK(WinWrittenToTheDisk)->Unit(benchmark::kMillisecond);
+
+void ClearingWrittenToTheDisk(benchmark::State& state) {
+    const QTemporaryDir dir(QDir::currentPath() + "/kestrimo-bench-XXXXXX");
+    scores::ScoreFile file;
+    file.createIfMissing(dir.path() + '/');
+    for (auto _ : state) {
+        state.PauseTiming();
+        file.appendLine("PLAYER|14/12/2024| 01:23|10");
+        state.ResumeTiming();
+        file.clear();
+    }
+}
+BENCHMARK(ClearingWrittenToTheDisk)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -105,6 +105,16 @@ void TextFile::write(std::string_view bytes) {
     }
 }
 
+void TextFile::sync() {
+    while (::fdatasync(m_fd) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno == EINVAL || errno == EOPNOTSUPP || errno == ENOSYS)
+            return;
+        fail(errno); // the bytes may never reach the disk: the player must hear of it
+    }
+}
+
 void TextFile::close() {
     const int fd = m_fd;
     m_fd = -1;

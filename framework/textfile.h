@@ -38,6 +38,9 @@ public:
     // afterwards, where a new file put in its place would exclude nothing.
     void truncate();
     void write(std::string_view bytes);
+    // Puts what was written on the disk (fdatasync), so that a power cut after it loses
+    // nothing. A file system that cannot flush a file goes on without it.
+    void sync();
     void close();
 
     // True when the file exists and its last byte is neither CR nor LF: its last line has no

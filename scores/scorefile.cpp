@@ -49,6 +49,8 @@ void ScoreFile::appendLine(const QString& line) {
     bytes += framework::ToWindows1252(line);
     bytes += "\r\n";
     file.write(bytes);
+    // On the disk before the lock goes: a win is kept through a power cut right after it.
+    file.sync();
     file.close();
 }
 
@@ -59,6 +61,7 @@ void ScoreFile::clear() {
     // write; and in place, so that a copy waiting for the lock then writes to this very file.
     file.lock(kLockWait);
     file.truncate();
+    file.sync();
     file.close();
 }
 

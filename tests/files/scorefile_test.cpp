@@ -12,10 +12,50 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <dlfcn.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
 
 using scores::ScoreFile;
+
+namespace {
+
+// Every flush to the disk asked of the C library: the file, and what it held by then (written
+// before the flush, or lost at a power cut). The definitions of fsync and fdatasync below stand
+// in for the library's in this program, and go on to them unless a failure is asked for.
+struct Flush {
+    QString path;
+    QByteArray bytes;
+};
+std::vector<Flush> g_flushes;
+int g_flushFailure = 0; // an errno the flushes fail with, or 0
+
+int Flushed(int fd, const char* name) {
+    char link[PATH_MAX] = {};
+    const QString proc = QString("/proc/self/fd/%1").arg(fd);
+    const ssize_t length = ::readlink(QFile::encodeName(proc).constData(), link, sizeof link - 1);
+    const QString path = length > 0 ? QFile::decodeName(QByteArray(link, length)) : QString();
+    g_flushes.push_back({path, ReadBytes(path)});
+    if (g_flushFailure != 0) {
+        errno = g_flushFailure;
+        return -1;
+    }
+    using Call = int (*)(int);
+    return reinterpret_cast<Call>(::dlsym(RTLD_NEXT, name))(fd);
+}
+
+} // namespace
+
+extern "C" int fsync(int fd) {
+    return Flushed(fd, "fsync");
+}
+extern "C" int fdatasync(int fd) {
+    return Flushed(fd, "fdatasync");
+}
 
 namespace {
 
@@ -339,6 +379,68 @@ private slots:
         file.clear();
         QVERIFY(QFileInfo(path()).isFile());
         QCOMPARE(QFileInfo(path()).size(), 0);
+    }
+
+    // A win and a clearing are on the disk before the file is closed: each flushes the file
+    // once, holding then the very bytes it keeps.
+    void winsAndClearingsReachTheDisk_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QByteArray>("before"); // "-": no file
+        QTest::addColumn<QByteArray>("after");
+        const QByteArray line("A|1/1/2025| 00:01|10\r\n");
+        QTest::newRow("a win") << "append" << line << line + "NEW|1/1/2025| 00:02|10\r\n";
+        QTest::newRow("a win after a hand-edited line")
+            << "append" << QByteArray("EDITED")
+            << QByteArray("EDITED\r\nNEW|1/1/2025| 00:02|10\r\n");
+        QTest::newRow("a clearing") << "clear" << line + line << QByteArray();
+        QTest::newRow("a clearing that makes the file")
+            << "clear" << QByteArray("-") << QByteArray();
+    }
+    void winsAndClearingsReachTheDisk() {
+        QFETCH(QString, operation);
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        ScoreFile file = fileWith({});
+        if (before == "-")
+            QFile::remove(path());
+        else
+            WriteBytes(path(), before);
+        g_flushes.clear();
+        operation == "append" ? file.appendLine("NEW|1/1/2025| 00:02|10") : file.clear();
+        QCOMPARE(ReadBytes(path()), after);
+        QList<QByteArray> flushed;
+        for (const Flush& flush : g_flushes)
+            if (flush.path == path())
+                flushed << flush.bytes;
+        QCOMPARE(flushed, QList<QByteArray>{after});
+    }
+
+    // A flush the disk refuses is the player's to know: the win may be lost. A file system that
+    // cannot flush a file at all is no failure.
+    void aFailedFlushIsReported_data() {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("disk error") << EIO << "Erreur E/S 5";
+        QTest::newRow("disk full at the flush") << ENOSPC << "Disque plein";
+        QTest::newRow("no flush on this file system") << EINVAL << "";
+    }
+    void aFailedFlushIsReported() {
+        QFETCH(int, error);
+        QFETCH(QString, message);
+        const QByteArray line("A|1/1/2025| 00:01|10\r\n");
+        for (const bool append : {true, false}) {
+            ScoreFile file = fileWith(line);
+            const int descriptors = OpenDescriptors();
+            g_flushFailure = error;
+            const QString raised =
+                Raised([&] { append ? file.appendLine("NEW|1/1/2025| 00:02|10") : file.clear(); });
+            g_flushFailure = 0;
+            QCOMPARE(raised, message);
+            QCOMPARE(OpenDescriptors(), descriptors);
+            // Nothing undone: what the system has may still reach the disk.
+            QCOMPARE(ReadBytes(path()),
+                     append ? line + "NEW|1/1/2025| 00:02|10\r\n" : QByteArray());
+        }
     }
 
     // Copies of the game started twice or more win at once. The file ends inside a hand-edited
