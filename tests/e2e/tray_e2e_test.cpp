@@ -67,6 +67,7 @@ bool BoldMoved(const std::vector<int>& before, const std::vector<int>& after, in
 // Public: the tables of cases below drive it through functions of their own.
 class TrayTest : public KestrimoTest {
 public:
+    using KestrimoTest::Dialog;
     using KestrimoTest::InClientArea;
     using KestrimoTest::PressCell;
 
@@ -255,7 +256,7 @@ std::vector<ModalStep> ModalSteps() {
     const auto bombes = [](const char* reply) {
         return [reply](TrayTest& t) {
             input::Key("ctrl+b");
-            t.ViewableWindow("Personalisation");
+            t.Dialog("Personalisation"); // keys typed before it has the focus go elsewhere
             input::Type(reply);
             input::Key("Return");
         };
@@ -315,7 +316,7 @@ TEST_F(TrayTest, ANewGameDuringTheNamePromptLeavesTheWonGameInTheScoreLine) {
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(WaitUntil([&] { return x.hasFocus(main()); }));
     input::Key("ctrl+b");
-    const WindowId count = ViewableWindow("Personalisation");
+    const WindowId count = Dialog("Personalisation");
     input::Type("1");
     input::Key("Return");
     ASSERT_TRUE(WaitUntil([&] { return !x.viewable(count); }));
