@@ -28,7 +28,8 @@ TEST(Harness, RecognisesEachSkinSoundPlayedOnTheSink) {
                   0);
         std::vector<Heard> heard;
         WaitUntil([&] { return !(heard = Identify(recorder.samples(), mark, waves)).empty(); });
-        ASSERT_FALSE(heard.empty()) << "nothing heard of " << wave.name;
+        ASSERT_FALSE(heard.empty())
+            << "nothing heard of " << wave.name << "; " << recorder.describe(mark);
         EXPECT_EQ(heard.front().name, wave.name) << Describe(heard, waves);
     }
 }

@@ -39,7 +39,8 @@ TEST_F(KestrimoTest, FirstPressTicksAndALossSoundsDead) {
     std::vector<Heard> heard;
     PressCell(layout.cells(1).front());
     WaitUntil([&] { return !(heard = Identify(recorder.samples(), mark, waves)).empty(); });
-    ASSERT_FALSE(heard.empty()) << "nothing heard after the first press";
+    ASSERT_FALSE(heard.empty()) << "nothing heard after the first press; "
+                                << recorder.describe(mark);
     EXPECT_EQ(heard.front().name, "tic.wav") << Describe(heard, waves);
 
     // A mine: the loss sound (the clock's ticks may come before it).
@@ -51,7 +52,7 @@ TEST_F(KestrimoTest, FirstPressTicksAndALossSoundsDead) {
                            [](const Heard& h) { return h.name == "DEAD.wav"; });
     };
     EXPECT_TRUE(WaitUntil(dead)) << "no DEAD.wav after a press on a mine; "
-                                 << Describe(heard, waves);
+                                 << Describe(heard, waves) << "; " << recorder.describe(mark);
 }
 
 // How long the first sound after `from` stays loud, in seconds, looking no further than

@@ -219,6 +219,24 @@ bool Recorder::waitReady(Millis timeout) {
     return WaitUntil([&] { return sampleCount() >= first + kRate; }, timeout);
 }
 
+std::string Recorder::describe(std::size_t mark) const {
+    const std::vector<float> recording = samples();
+    const auto ms = [](std::ptrdiff_t samples) { return samples * 1000 / kRate; };
+    const auto from =
+        recording.begin() + static_cast<std::ptrdiff_t>(std::min(mark, recording.size()));
+    std::ostringstream out;
+    out << "recorded " << ms(recording.end() - from) << " ms past the mark, ";
+    const auto loud =
+        std::find_if(from, recording.end(), [](float s) { return std::fabs(s) > kLoud; });
+    if (loud == recording.end())
+        out << "all quiet";
+    else
+        out << "the first loud sample " << ms(loud - from) << " ms after it";
+    if (!m_parec->running())
+        out << "; parec " << DescribeStatus(*m_parec->status());
+    return out.str();
+}
+
 std::vector<float> Recorder::samples() const {
     std::ifstream in(m_file, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -56,6 +56,10 @@ public:
     bool waitReady(Millis timeout = 10000ms);
     std::vector<float> samples() const;
     std::size_t sampleCount() const;
+    // For a failure's message: how far the recording reaches past `mark`, where its first loud
+    // sample lies, and whether parec still runs, so a sound the server never played, one the
+    // recording missed and one the harness did not recognise tell apart.
+    std::string describe(std::size_t mark) const;
 
 private:
     std::string m_file;
