@@ -415,32 +415,30 @@ QPoint KestrimoTest::InClientArea(QPoint p) const {
 void KestrimoTest::DragWithWindowManager(QPoint from, QPoint to) {
     const WindowId main = MainWindow();
     const QPoint start = x.geometry(main).topLeft();
-    const auto followed = [&](QPoint pointer, Millis timeout) {
-        return WaitUntil([&] { return x.geometry(main).topLeft() == start + (pointer - from); },
-                         timeout);
+    const QPoint beside(1, 0);
+    const auto at = [&](QPoint pointer) {
+        return x.geometry(main).topLeft() == start + (pointer - from);
     };
     input::Press(from);
     // The window manager's move places the window by the pointer's way from the press, but
     // only at a motion that comes once it holds the pointer: the motion that begins the move
     // comes before. So the pointer steps between the end and a pixel beside it until the
-    // window follows.
+    // window follows either; a busy window manager may follow one step late.
     QPoint pointer = to;
     bool moving = false;
     for (int step = 0; step < 25 && !moving; ++step) {
-        pointer = to + QPoint(step % 2, 0);
+        pointer = to + beside * (step % 2);
         input::Move(pointer);
-        moving = followed(pointer, 200ms);
+        moving = WaitUntil([&] { return at(to) || at(to + beside); }, 200ms);
     }
     if (!moving) {
         input::Release(pointer);
         throw std::runtime_error("the window never followed the pointer after a press and a move");
     }
-    if (pointer != to) {
-        input::Move(to);
-        if (!followed(to, 5000ms)) {
-            input::Release(to);
-            throw std::runtime_error("the window stopped following the pointer");
-        }
+    input::Move(to);
+    if (!WaitUntil([&] { return at(to); })) {
+        input::Release(to);
+        throw std::runtime_error("the window stopped following the pointer");
     }
     // The window manager moved the window at a motion that came once it held the pointer: what
     // shows now is its move cursor, and the move has ended when that goes. Cursors are told
