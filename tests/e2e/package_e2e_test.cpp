@@ -224,9 +224,7 @@ TEST_F(PackageTest, FirstStartMakesThePlayersFolderWhereTheSkinsAreOfferedAndThe
             if (std::find(area.begin(), area.end(), c) == area.end())
                 presses.push_back(c);
     input::Key("ctrl+b");
-    Dialog("Personalisation");
-    input::Type("1");
-    input::Key("Return");
+    Answer("Personalisation", "1");
     for (const Cell c : presses)
         PressCell(c);
     Dialog("Vous avez gagn\u00e9 !!!");

@@ -68,9 +68,7 @@ TEST_F(ScoresTest, WinAppendsItsLineInWindows1252AndTheHallOfFameListsIt) {
     ASSERT_TRUE(WaitUntil([&] { return x.hasFocus(MainWindow()); }));
 
     input::Key("ctrl+b");
-    Dialog("Personalisation");
-    input::Type("1"); // replaces the selected "10"
-    input::Key("Return");
+    Answer("Personalisation", "1"); // replaces the selected "10"
     PressCell(zero);
 
     Dialog("Vous avez gagn\u00e9 !!!");

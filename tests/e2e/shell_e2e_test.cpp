@@ -291,9 +291,22 @@ protected:
     WindowId main() const { return m_main; }
     QPoint Icon() const { return m_icon->center(); }
     bool Shown() { return x.viewable(m_main) && x.wmState(m_main) == 1; }
-    // The icon's own way to show the window: a double click under GNOME's extension, whose
-    // single click opens the menu; a click elsewhere.
-    void ClickIcon() { input::Click(Icon(), 1, Desktop() == "gnome" ? 2 : 1); }
+    // The icon's own way to show the window, once it is shown: a double click under GNOME's
+    // extension, whose single click opens the menu; a click elsewhere.
+    bool ShowByIcon() {
+        input::Click(Icon(), 1, Desktop() == "gnome" ? 2 : 1);
+        if (!WaitUntil([&] { return Shown(); }))
+            return false;
+        // The first click of the two opens the shell's menu; the second closes it again only
+        // if the shell has opened it by then, which under load it may not have. A player then
+        // closes it with Esc (the shell holds the keyboard while it is open).
+        if (Desktop() == "gnome" && !WaitUntil([&] { return !x.pointerGrabbed(); }, 1000ms)) {
+            input::Key("Escape");
+            if (!WaitUntil([&] { return !x.pointerGrabbed(); }))
+                throw std::runtime_error("the shell's menu stayed open after the double click");
+        }
+        return true;
+    }
 
     // A right click on the icon; the rows of the shell's menu it opens, top to bottom.
     std::vector<QRect> PopUp() {
@@ -384,10 +397,8 @@ TEST_F(ShellTest, TheIconsMenuHidesTheWindowAndTheIconShowsItAgain) {
 
     Choose(PopUp(), kCacher);
     EXPECT_TRUE(WaitUntil([&] { return !x.viewable(main()); })) << "Cacher left it shown";
-    ClickIcon();
-    EXPECT_TRUE(WaitUntil([&] { return Shown(); }))
-        << "the icon's click did not show it: viewable " << x.viewable(main()) << ", WM_STATE "
-        << x.wmState(main()).value_or(0);
+    EXPECT_TRUE(ShowByIcon()) << "the icon's click did not show it: viewable " << x.viewable(main())
+                              << ", WM_STATE " << x.wmState(main()).value_or(0);
 }
 
 // While the Hall of Fame is open the menu still answers, and "Quitter" ends the program,
@@ -402,8 +413,7 @@ TEST_F(ShellTest, TheMenuAnswersWhileTheHallOfFameIsOpenAndQuitterEndsTheProgram
 
     Choose(PopUp(), kCacher);
     EXPECT_TRUE(WaitUntil([&] { return !x.viewable(main()); })) << "Cacher did not run";
-    ClickIcon();
-    EXPECT_TRUE(WaitUntil([&] { return Shown(); })) << "the icon's click did not show it";
+    EXPECT_TRUE(ShowByIcon()) << "the icon's click did not show it";
     EXPECT_TRUE(x.viewable(scores)) << "the Hall of Fame went away";
 
     Choose(PopUp(), kQuitter);

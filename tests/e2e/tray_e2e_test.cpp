@@ -67,6 +67,7 @@ bool BoldMoved(const std::vector<int>& before, const std::vector<int>& after, in
 // Public: the tables of cases below drive it through functions of their own.
 class TrayTest : public KestrimoTest {
 public:
+    using KestrimoTest::Answer;
     using KestrimoTest::Dialog;
     using KestrimoTest::InClientArea;
     using KestrimoTest::PressCell;
@@ -256,9 +257,7 @@ std::vector<ModalStep> ModalSteps() {
     const auto bombes = [](const char* reply) {
         return [reply](TrayTest& t) {
             input::Key("ctrl+b");
-            t.Dialog("Personalisation"); // keys typed before it has the focus go elsewhere
-            input::Type(reply);
-            input::Key("Return");
+            t.Answer("Personalisation", reply);
         };
     };
     return {
@@ -316,10 +315,7 @@ TEST_F(TrayTest, ANewGameDuringTheNamePromptLeavesTheWonGameInTheScoreLine) {
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(WaitUntil([&] { return x.hasFocus(main()); }));
     input::Key("ctrl+b");
-    const WindowId count = Dialog("Personalisation");
-    input::Type("1");
-    input::Key("Return");
-    ASSERT_TRUE(WaitUntil([&] { return !x.viewable(count); }));
+    Answer("Personalisation", "1");
     const Layout layout = Layout::ForGames(kFrozen.seed(), {10, 1});
     // The clock's panel, above the board (both dialogs, centred, stay off it).
     const QRect clock = QRect(29, -69, 137, 42).translated(board().topLeft());

@@ -503,6 +503,14 @@ WindowId KestrimoTest::Dialog(const std::string& title) {
     return *dialog;
 }
 
+void KestrimoTest::Answer(const std::string& title, const std::string& reply) {
+    const WindowId dialog = Dialog(title);
+    input::Type(reply);
+    input::Key("Return");
+    if (!WaitUntil([&] { return !x.viewable(dialog); }))
+        throw std::runtime_error("\"" + title + "\" stayed open after Return");
+}
+
 bool KestrimoTest::BoardAll(const QImage& tile) {
     const QImage shot = x.grab(board());
     for (int i = 0; i < 100; ++i)

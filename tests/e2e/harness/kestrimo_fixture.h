@@ -157,6 +157,10 @@ protected:
     std::string MessageText(WindowId box, const std::string& expected);
     // A dialog of the program with this title, once it holds the keyboard.
     WindowId Dialog(const std::string& title);
+    // Types `reply` into that dialog and presses Return; returns once it has closed. A press
+    // sent sooner, while the program is slow to take the Return, would land on the dialog,
+    // which is centred over the board.
+    void Answer(const std::string& title, const std::string& reply);
     // Whether the board shows this tile on all 100 cells.
     bool BoardAll(const QImage& tile);
 
