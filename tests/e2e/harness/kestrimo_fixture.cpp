@@ -433,7 +433,14 @@ void KestrimoTest::DragWithWindowManager(QPoint from, QPoint to) {
     }
     if (!moving) {
         input::Release(pointer);
-        throw std::runtime_error("the window never followed the pointer after a press and a move");
+        // Where it stayed tells a move that never began from one that went elsewhere.
+        const QPoint now = x.geometry(main).topLeft();
+        throw std::runtime_error(
+            "the window never followed the pointer after a press and a move: it is at (" +
+            std::to_string(now.x()) + ", " + std::to_string(now.y()) + "), it was at (" +
+            std::to_string(start.x()) + ", " + std::to_string(start.y()) + "), the pointer at (" +
+            std::to_string(pointer.x()) + ", " + std::to_string(pointer.y()) + ") from (" +
+            std::to_string(from.x()) + ", " + std::to_string(from.y()) + ")");
     }
     input::Move(to);
     if (!WaitUntil([&] { return at(to); })) {
