@@ -232,6 +232,7 @@ void TForm1::createMenus() {
 }
 
 void TForm1::createTrayIcon() {
+    framework::WatchTrayContextMenu();
     // Asked first: the bus answers while Qt makes the icon (and asks the bus the same).
     const auto isStatusNotifierItem = framework::AskTrayIsStatusNotifierItem();
     // The window's icon, decoded once.
@@ -252,8 +253,11 @@ void TForm1::createTrayIcon() {
     connect(trayIcon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 framework::Guard([this, reason] {
+                    // Where the host said where (ContextMenu(x, y)): on a Wayland desktop the
+                    // X pointer is stale over the panel.
                     if (reason == QSystemTrayIcon::Context)
-                        trayRightPress();
+                        trayRightPress(
+                            framework::TakeTrayContextMenuPosition().value_or(QCursor::pos()));
                     else if (reason == QSystemTrayIcon::Trigger)
                         trayLeftPress();
                 });
@@ -402,8 +406,7 @@ void TForm1::Aff2Click() {
     PM1->setDefaultAction(Hide);
 }
 
-void TForm1::trayRightPress() {
-    const QPoint at = QCursor::pos();
+void TForm1::trayRightPress(QPoint at) {
     raise();
     activateWindow();
     // Qt closes every pop-up as the program goes inactive. Right after its window was hidden or
