@@ -239,17 +239,11 @@ void TForm1::createTrayIcon() {
     trayIcon = new QSystemTrayIcon(windowIcon(), this);
     trayIcon->setToolTip(QStringLiteral("Kestrimo!"));
     // A host on the session bus draws the item's menu itself from what the program publishes:
-    // GNOME's AppIndicator extension and XFCE's panel never ask the program to open one. An
-    // XEmbed icon opens PM1 itself on a right press (trayRightPress).
-    if (isStatusNotifierItem()) {
+    // GNOME's AppIndicator extension, XFCE's panel and Plasma never ask the program to open
+    // one. The window stays where it is as their menu opens: taking the focus would close the
+    // menu (KWin). An XEmbed icon opens PM1 itself on a right press (trayRightPress).
+    if (isStatusNotifierItem())
         trayIcon->setContextMenu(PM1);
-        connect(PM1, &QMenu::aboutToShow, this, [this] {
-            framework::Guard([this] {
-                raise();
-                activateWindow();
-            });
-        });
-    }
     connect(trayIcon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 framework::Guard([this, reason] {

@@ -205,9 +205,9 @@ TEST_F(StatusNotifierTest, TheIconIsAnItemOnTheBusWithItsMenuAndItsActivation) {
     EXPECT_TRUE(x.viewable(*prompt)) << "the prompt went away";
 }
 
-// GNOME's AppIndicator extension and XFCE's panel never call ContextMenu: they draw the menu the
-// item publishes. It is the pop-up menu, item for item; opening it brings the main window to
-// the foreground, and its commands run while a dialog of the window is open.
+// GNOME's AppIndicator extension, XFCE's panel and Plasma never call ContextMenu: they draw the
+// menu the item publishes. It is the pop-up menu, item for item; opening it leaves the keyboard
+// where it was, and its commands run while a dialog of the window is open.
 TEST_F(StatusNotifierTest, ThePopUpMenuIsPublishedForTheHostToDraw) {
     StartWithItem();
     ASSERT_FALSE(HasFatalFailure());
@@ -222,17 +222,22 @@ TEST_F(StatusNotifierTest, ThePopUpMenuIsPublishedForTheHostToDraw) {
                                                 "-", "A Propos", "Quitter"}));
     const MenuItem cacher = menu[2], afficher = menu[3], quitter = menu[6];
 
-    // Another window takes the keyboard; the host's "about to show" gives it back to the game.
-    Process other({.argv = {"xev", "-name", "kestrimo-e2e-other"},
-                   .env = {},
-                   .output = folder.work() + "/xev.log",
-                   .stdoutFile = "/dev/null"});
-    const auto otherWindow = x.waitForWindow(XSession::kAnyProcess, "kestrimo-e2e-other");
-    ASSERT_TRUE(otherWindow.has_value()) << "xev opened no window";
-    ASSERT_TRUE(WaitUntil([&] { return x.hasFocus(*otherWindow); }));
-    ASSERT_NE(Call({"com.canonical.dbusmenu.AboutToShow", "int32:0"}, kMenuPath), "");
-    EXPECT_TRUE(WaitUntil([&] { return x.hasFocus(main); }))
-        << "the menu opened without bringing the window to the foreground";
+    // Another window has the keyboard; the host's "about to show" leaves it there, as the
+    // host's menu needs it. Once the program has answered a later call, and the window manager
+    // has handled all that came before a request of the test's, the keyboard would have moved.
+    {
+        Process other({.argv = {"xev", "-name", "kestrimo-e2e-other"},
+                       .env = {},
+                       .output = folder.work() + "/xev.log",
+                       .stdoutFile = "/dev/null"});
+        const auto otherWindow = x.waitForWindow(XSession::kAnyProcess, "kestrimo-e2e-other");
+        ASSERT_TRUE(otherWindow.has_value()) << "xev opened no window";
+        ASSERT_TRUE(WaitUntil([&] { return x.hasFocus(*otherWindow); }));
+        ASSERT_NE(Call({"com.canonical.dbusmenu.AboutToShow", "int32:0"}, kMenuPath), "");
+        ASSERT_FALSE(PublishedMenu().empty());
+        ASSERT_TRUE(x.windowManagerRoundTrip()) << "the window manager did not answer";
+        EXPECT_TRUE(x.hasFocus(*otherWindow)) << "the host's menu lost the keyboard to the game";
+    }
 
     ASSERT_TRUE(WaitUntil([&] { return x.hasFocus(main); }));
     input::Key("ctrl+b");
