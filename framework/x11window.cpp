@@ -21,6 +21,11 @@ bool IsX11() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
+bool IsWayland() {
+    // "wayland", or "wayland-egl" and the like.
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 namespace {
 
 Display* X11Display() {
