@@ -197,8 +197,12 @@ void WindowDrag::startFollowing() {
     m_followStart.reset();
     m_window->setMouseTracking(true);
     m_window->grabMouse();
-    // Esc ends the follow, wherever the keyboard focus was.
-    m_window->grabKeyboard();
+    // Esc ends the follow, wherever the keyboard focus was; under XWayland the window, active
+    // since the drag's press, keeps the keyboard without a grab. The compositor learns nothing
+    // of an X keyboard grab: KWin then drops the window's activation as the grab ends, and the
+    // keys after the follow went to no window.
+    if (!framework::IsXWayland())
+        m_window->grabKeyboard();
     holdInput(50);
 }
 
@@ -209,7 +213,7 @@ void WindowDrag::holdInput(int attemptsLeft) {
     if (m_state != State::Following || !window || attemptsLeft <= 0)
         return;
     const bool mouse = window->setMouseGrabEnabled(true);
-    const bool keyboard = window->setKeyboardGrabEnabled(true);
+    const bool keyboard = framework::IsXWayland() || window->setKeyboardGrabEnabled(true);
     if (mouse && keyboard)
         return;
     QTimer::singleShot(20, this, [this, attemptsLeft] {

@@ -20,6 +20,9 @@ namespace framework {
 // The program runs on an X server (xcb), where the rest of these functions work.
 bool IsX11();
 
+// The X server is XWayland, inside a Wayland compositor (it names its outputs "XWAYLAND…").
+bool IsXWayland();
+
 // The program is a Wayland client (QT_QPA_PLATFORM=wayland): a window can neither place itself
 // nor hold the pointer there; the compositor moves it (QWindow::startSystemMove).
 bool IsWayland();
