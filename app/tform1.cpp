@@ -232,28 +232,26 @@ void TForm1::createMenus() {
 }
 
 void TForm1::createTrayIcon() {
+    framework::WatchTrayContextMenu();
     // Asked first: the bus answers while Qt makes the icon (and asks the bus the same).
     const auto isStatusNotifierItem = framework::AskTrayIsStatusNotifierItem();
     // The window's icon, decoded once.
     trayIcon = new QSystemTrayIcon(windowIcon(), this);
     trayIcon->setToolTip(QStringLiteral("Kestrimo!"));
     // A host on the session bus draws the item's menu itself from what the program publishes:
-    // GNOME's AppIndicator extension and XFCE's panel never ask the program to open one. An
-    // XEmbed icon opens PM1 itself on a right press (trayRightPress).
-    if (isStatusNotifierItem()) {
+    // GNOME's AppIndicator extension, XFCE's panel and Plasma never ask the program to open
+    // one. The window stays where it is as their menu opens: taking the focus would close the
+    // menu (KWin). An XEmbed icon opens PM1 itself on a right press (trayRightPress).
+    if (isStatusNotifierItem())
         trayIcon->setContextMenu(PM1);
-        connect(PM1, &QMenu::aboutToShow, this, [this] {
-            framework::Guard([this] {
-                raise();
-                activateWindow();
-            });
-        });
-    }
     connect(trayIcon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 framework::Guard([this, reason] {
+                    // Where the host said where (ContextMenu(x, y)): on a Wayland desktop the
+                    // X pointer is stale over the panel.
                     if (reason == QSystemTrayIcon::Context)
-                        trayRightPress();
+                        trayRightPress(
+                            framework::TakeTrayContextMenuPosition().value_or(QCursor::pos()));
                     else if (reason == QSystemTrayIcon::Trigger)
                         trayLeftPress();
                 });
@@ -402,8 +400,7 @@ void TForm1::Aff2Click() {
     PM1->setDefaultAction(Hide);
 }
 
-void TForm1::trayRightPress() {
-    const QPoint at = QCursor::pos();
+void TForm1::trayRightPress(QPoint at) {
     raise();
     activateWindow();
     // Qt closes every pop-up as the program goes inactive. Right after its window was hidden or

@@ -118,8 +118,9 @@ public:
     void ScoresClick();
     void EffClick();
     void AboutClick();
-    // The tray icon: a right press opens PM1 at the pointer, a left press shows the window.
-    void trayRightPress();
+    // The tray icon: a right press opens PM1 at the pointer (or where the host asks), a left
+    // press shows the window.
+    void trayRightPress(QPoint at);
     void trayLeftPress();
 
 protected:

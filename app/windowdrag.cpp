@@ -117,6 +117,17 @@ bool WindowDrag::dragEvent(QEvent* event) {
 // window manager's move begun now would outlive that release, and the window would stick to
 // the pointer; ours follows the motions queued before it, and ends there.
 void WindowDrag::beginMove(QPoint pointer) {
+    // A Wayland client can neither place its window nor hold the pointer: the compositor moves
+    // it (xdg_toplevel.move), whatever the button, and keeps the release. The drag is then
+    // over for us.
+    if (framework::IsWayland()) {
+        m_buttonWatch.stop();
+        m_surface = nullptr;
+        setState(State::Idle);
+        if (QWindow* handle = m_window->windowHandle())
+            handle->startSystemMove();
+        return;
+    }
     if (m_button == Qt::LeftButton && framework::ButtonHeld(Qt::LeftButton) != false) {
         m_movePointer = pointer;
         m_moveStart = framework::OuterRect(m_window).topLeft();
@@ -160,7 +171,9 @@ void WindowDrag::dragEnded() {
         framework::MoveOuterTo(m_window, m_movePointer - m_pressInFrame);
     }
     m_surface = nullptr;
-    if (m_magnet->isChecked()) {
+    // The follow moves the window itself and holds the pointer, which a Wayland client cannot:
+    // there the magnet does nothing.
+    if (m_magnet->isChecked() && !framework::IsWayland()) {
         toggleMagnetEvent();
         // A synthesised press after the drag: the window follows the pointer until a click.
         if (MagnetEvent == MagnetEventKind::LeftDown) {
@@ -184,8 +197,12 @@ void WindowDrag::startFollowing() {
     m_followStart.reset();
     m_window->setMouseTracking(true);
     m_window->grabMouse();
-    // Esc ends the follow, wherever the keyboard focus was.
-    m_window->grabKeyboard();
+    // Esc ends the follow, wherever the keyboard focus was; under XWayland the window, active
+    // since the drag's press, keeps the keyboard without a grab. The compositor learns nothing
+    // of an X keyboard grab: KWin then drops the window's activation as the grab ends, and the
+    // keys after the follow went to no window.
+    if (!framework::IsXWayland())
+        m_window->grabKeyboard();
     holdInput(50);
 }
 
@@ -196,7 +213,7 @@ void WindowDrag::holdInput(int attemptsLeft) {
     if (m_state != State::Following || !window || attemptsLeft <= 0)
         return;
     const bool mouse = window->setMouseGrabEnabled(true);
-    const bool keyboard = window->setKeyboardGrabEnabled(true);
+    const bool keyboard = framework::IsXWayland() || window->setKeyboardGrabEnabled(true);
     if (mouse && keyboard)
         return;
     QTimer::singleShot(20, this, [this, attemptsLeft] {

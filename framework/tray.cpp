@@ -10,9 +10,37 @@
 #include <QDBusMessage>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QString>
 
+#include <mutex>
+#include <utility>
+
+// Exported by QtDBus (Qt 6.4 to 6.8 alike) though declared only in its private headers: every
+// method call that comes in goes through the hooks first, on the main thread, then on to its
+// object. A libdbus filter would see none: Qt's own filter, first on the connection, takes them.
+// NOLINTNEXTLINE(readability-redundant-declaration)
+void qDBusAddSpyHook(void (*hook)(const QDBusMessage&));
+
 namespace framework {
+
+namespace {
+
+std::mutex contextMenuMutex;
+std::optional<QPoint> contextMenuAt;
+
+void SpyContextMenu(const QDBusMessage& call) {
+    if (call.member() != QLatin1String("ContextMenu") ||
+        call.interface() != QLatin1String("org.kde.StatusNotifierItem") ||
+        call.signature() != QLatin1String("ii"))
+        return;
+    const QVariantList arguments = call.arguments();
+    const std::lock_guard lock(contextMenuMutex);
+    contextMenuAt = QPoint(arguments.at(0).toInt(), arguments.at(1).toInt());
+}
+
+} // namespace
 
 std::function<bool()> AskTrayIsStatusNotifierItem() {
     if (!IsX11())
@@ -46,6 +74,22 @@ std::function<bool()> AskTrayIsStatusNotifierItem() {
         hostReply.waitForFinished();
         return hostReply.isValid() && hostReply.value().variant().toBool();
     };
+}
+
+void WatchTrayContextMenu() {
+    static std::once_flag once;
+    std::call_once(once, [] { qDBusAddSpyHook(SpyContextMenu); });
+}
+
+std::optional<QPoint> TakeTrayContextMenuPosition() {
+    std::optional<QPoint> at;
+    {
+        const std::lock_guard lock(contextMenuMutex);
+        at = std::exchange(contextMenuAt, std::nullopt);
+    }
+    if (!at || at->isNull() || !QGuiApplication::screenAt(*at))
+        return std::nullopt;
+    return at;
 }
 
 } // namespace framework

@@ -3,7 +3,10 @@
 
 #pragma once
 
+#include <QPoint>
+
 #include <functional>
+#include <optional>
 
 namespace framework {
 
@@ -14,5 +17,14 @@ namespace framework {
 // the bus answers while the program goes on making the icon, and a start-up waits for no round
 // trip of its own where no watcher runs.
 std::function<bool()> AskTrayIsStatusNotifierItem();
+
+// A host that draws no menu of its own (swaybar, a keyboard-driven panel) asks the item to open
+// its menu at a screen position, ContextMenu(x, y); Qt's tray hands the program a Context
+// activation alone. Watched from the first call on, before the tray icon is made.
+void WatchTrayContextMenu();
+
+// The position of the last ContextMenu call, taken once: none where there was no call since the
+// last take, or the host gave no position on any screen (0, 0 from a host that knows none).
+std::optional<QPoint> TakeTrayContextMenuPosition();
 
 } // namespace framework

@@ -4,6 +4,7 @@
 #include "x11window.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -19,6 +20,20 @@ namespace framework {
 
 bool IsX11() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+bool IsXWayland() {
+    if (!IsX11())
+        return false;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(), [](const QScreen* screen) {
+        return screen->name().startsWith(QLatin1String("XWAYLAND"));
+    });
+}
+
+bool IsWayland() {
+    // "wayland", or "wayland-egl" and the like.
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 namespace {

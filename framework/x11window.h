@@ -20,6 +20,13 @@ namespace framework {
 // The program runs on an X server (xcb), where the rest of these functions work.
 bool IsX11();
 
+// The X server is XWayland, inside a Wayland compositor (it names its outputs "XWAYLAND…").
+bool IsXWayland();
+
+// The program is a Wayland client (QT_QPA_PLATFORM=wayland): a window can neither place itself
+// nor hold the pointer there; the compositor moves it (QWindow::startSystemMove).
+bool IsWayland();
+
 // After a minimise that the window manager has undone, Qt leaves the window's WM_HINTS initial
 // state at Iconic, so the next map would come up minimised. Resets it to Normal (X11 only).
 void ResetInitialStateToNormal(QWindow* window);

@@ -423,5 +423,21 @@ TEST_F(ShellTest, TheMenuAnswersWhileTheHallOfFameIsOpenAndQuitterEndsTheProgram
     EXPECT_TRUE(WaitUntil([&] { return IconGone(pid); })) << "the icon stayed in the panel";
 }
 
+// The shell's menu closes as it loses the keyboard: KWin gives the focus to a window that asks
+// for it (Plasma on Wayland closed the menu so, at once). Opening the menu leaves the game where
+// it is. The shell shows its menu only once the program has answered its "about to show", so a
+// request the program made then has reached the window manager before the menu is on the screen.
+TEST_F(ShellTest, TheShellsMenuStaysOpenAndTheGameTakesNoFocusFromIt) {
+    if (Desktop() != "plasma")
+        GTEST_SKIP() << "measured in Plasma's tray";
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    PopUp();
+    EXPECT_TRUE(x.foreignMenu(app().pid()).has_value()) << "the shell's menu closed";
+    const auto active = x.activeWindow();
+    EXPECT_NE(active, std::optional<WindowId>(main()))
+        << "the game took the focus from the shell's menu";
+}
+
 } // namespace
 } // namespace e2e

@@ -17,7 +17,8 @@ namespace {
 
 // The tray's pop-up menu, top to bottom, without its separator.
 constexpr std::size_t kPopUpItems = 6;
-constexpr int kCacher = 2;
+constexpr std::size_t kCacher = 2;
+constexpr std::size_t kQuitter = 5;
 
 // One item of a published menu: its id and its label, or "-" for a separator.
 struct MenuItem {
@@ -151,6 +152,24 @@ protected:
             << "the program registered no item with the watcher";
     }
 
+    // The pointer goes to the item of the program's open menu as a hand moves it, in small
+    // steps, and the click waits for the item to light up. A menu that Qt 6.8 opens before the
+    // program has seen the pointer move takes it as still until more than six motions have come
+    // (QMenu's "has the mouse moved"), and a press before that closes the menu; Qt 6.4 measures
+    // from where it opened.
+    void ChooseInMenu(WindowId menu, std::size_t item) {
+        const std::vector<QRect> rows = MenuRows(menu, kPopUpItems);
+        ASSERT_EQ(rows.size(), kPopUpItems);
+        const QImage unlit = x.grab(rows[item]);
+        const QPoint from = x.geometry(menu).topLeft(), to = rows[item].center();
+        constexpr int kSteps = 12;
+        for (int step = 1; step <= kSteps; ++step)
+            input::Move(from + (to - from) * step / kSteps);
+        ASSERT_TRUE(WaitUntil([&] { return x.grab(rows[item]) != unlit; }))
+            << "item " << item << " never lit up under the pointer";
+        input::Click(to);
+    }
+
     std::optional<std::string> m_item;
     std::string m_address;
 
@@ -173,23 +192,10 @@ TEST_F(StatusNotifierTest, TheIconIsAnItemOnTheBusWithItsMenuAndItsActivation) {
     const auto prompt = x.waitForWindow(app().pid(), "Personalisation");
     ASSERT_TRUE(prompt.has_value()) << "Ctrl+B opened no prompt";
 
-    // ContextMenu opens PM1 at the pointer; its "Cacher" hides the window.
+    // ContextMenu opens PM1; its "Cacher" hides the window.
     ASSERT_NE(Call({"org.kde.StatusNotifierItem.ContextMenu", "int32:600", "int32:400"}), "");
-    const WindowId menu = WaitForMenu();
-    const std::vector<QRect> rows = MenuRows(menu, kPopUpItems);
-    ASSERT_EQ(rows.size(), kPopUpItems);
-    // The pointer goes to the item as a hand moves it, in small steps, and the click waits for
-    // the item to light up. A menu that Qt 6.8 opens before the program has seen the pointer
-    // move takes it as still until more than six motions have come (QMenu's "has the mouse
-    // moved"), and a press before that closes the menu; Qt 6.4 measures from where it opened.
-    const QImage unlit = x.grab(rows[kCacher]);
-    const QPoint from = x.geometry(menu).topLeft(), to = rows[kCacher].center();
-    constexpr int kSteps = 12;
-    for (int step = 1; step <= kSteps; ++step)
-        input::Move(from + (to - from) * step / kSteps);
-    ASSERT_TRUE(WaitUntil([&] { return x.grab(rows[kCacher]) != unlit; }))
-        << "Cacher never lit up under the pointer";
-    input::Click(to);
+    ChooseInMenu(WaitForMenu(), kCacher);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(WaitUntil([&] { return !x.viewable(main); })) << "Cacher did not hide it";
 
     // Activate, as a left click on the panel's icon, shows it again.
@@ -199,9 +205,9 @@ TEST_F(StatusNotifierTest, TheIconIsAnItemOnTheBusWithItsMenuAndItsActivation) {
     EXPECT_TRUE(x.viewable(*prompt)) << "the prompt went away";
 }
 
-// GNOME's AppIndicator extension and XFCE's panel never call ContextMenu: they draw the menu the
-// item publishes. It is the pop-up menu, item for item; opening it brings the main window to
-// the foreground, and its commands run while a dialog of the window is open.
+// GNOME's AppIndicator extension, XFCE's panel and Plasma never call ContextMenu: they draw the
+// menu the item publishes. It is the pop-up menu, item for item; opening it leaves the keyboard
+// where it was, and its commands run while a dialog of the window is open.
 TEST_F(StatusNotifierTest, ThePopUpMenuIsPublishedForTheHostToDraw) {
     StartWithItem();
     ASSERT_FALSE(HasFatalFailure());
@@ -216,17 +222,22 @@ TEST_F(StatusNotifierTest, ThePopUpMenuIsPublishedForTheHostToDraw) {
                                                 "-", "A Propos", "Quitter"}));
     const MenuItem cacher = menu[2], afficher = menu[3], quitter = menu[6];
 
-    // Another window takes the keyboard; the host's "about to show" gives it back to the game.
-    Process other({.argv = {"xev", "-name", "kestrimo-e2e-other"},
-                   .env = {},
-                   .output = folder.work() + "/xev.log",
-                   .stdoutFile = "/dev/null"});
-    const auto otherWindow = x.waitForWindow(XSession::kAnyProcess, "kestrimo-e2e-other");
-    ASSERT_TRUE(otherWindow.has_value()) << "xev opened no window";
-    ASSERT_TRUE(WaitUntil([&] { return x.hasFocus(*otherWindow); }));
-    ASSERT_NE(Call({"com.canonical.dbusmenu.AboutToShow", "int32:0"}, kMenuPath), "");
-    EXPECT_TRUE(WaitUntil([&] { return x.hasFocus(main); }))
-        << "the menu opened without bringing the window to the foreground";
+    // Another window has the keyboard; the host's "about to show" leaves it there, as the
+    // host's menu needs it. Once the program has answered a later call, and the window manager
+    // has handled all that came before a request of the test's, the keyboard would have moved.
+    {
+        Process other({.argv = {"xev", "-name", "kestrimo-e2e-other"},
+                       .env = {},
+                       .output = folder.work() + "/xev.log",
+                       .stdoutFile = "/dev/null"});
+        const auto otherWindow = x.waitForWindow(XSession::kAnyProcess, "kestrimo-e2e-other");
+        ASSERT_TRUE(otherWindow.has_value()) << "xev opened no window";
+        ASSERT_TRUE(WaitUntil([&] { return x.hasFocus(*otherWindow); }));
+        ASSERT_NE(Call({"com.canonical.dbusmenu.AboutToShow", "int32:0"}, kMenuPath), "");
+        ASSERT_FALSE(PublishedMenu().empty());
+        ASSERT_TRUE(x.windowManagerRoundTrip()) << "the window manager did not answer";
+        EXPECT_TRUE(x.hasFocus(*otherWindow)) << "the host's menu lost the keyboard to the game";
+    }
 
     ASSERT_TRUE(WaitUntil([&] { return x.hasFocus(main); }));
     input::Key("ctrl+b");
@@ -244,6 +255,47 @@ TEST_F(StatusNotifierTest, ThePopUpMenuIsPublishedForTheHostToDraw) {
     ASSERT_TRUE(app().waitExit(5000ms)) << "Quitter left the program running";
     EXPECT_EQ(*app().status(), 0);
 }
+
+// swaybar and keyboard-driven panels ask the item to open its menu at a place of theirs; on a
+// Wayland desktop the X pointer is stale over their panel. PM1 opens with its corner there, or
+// at the pointer where the host gives no place, and "Quitter" in it ends the program.
+struct ContextMenuCase {
+    const char* name;
+    QPoint asked;
+    bool atPointer;
+    friend void PrintTo(const ContextMenuCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ContextMenuTest : public StatusNotifierTest,
+                        public testing::WithParamInterface<ContextMenuCase> {};
+
+TEST_P(ContextMenuTest, PM1OpensWhereTheHostAsksAndQuitterEndsTheProgram) {
+    StartWithItem();
+    ASSERT_FALSE(HasFatalFailure());
+    const ContextMenuCase& c = GetParam();
+    const QPoint pointer(40, 40); // far from where the host asks
+    input::Move(pointer);
+
+    ASSERT_NE(
+        Call({"org.kde.StatusNotifierItem.ContextMenu", "int32:" + std::to_string(c.asked.x()),
+              "int32:" + std::to_string(c.asked.y())}),
+        "");
+    const WindowId menu = WaitForMenu();
+    const QPoint corner = x.geometry(menu).topLeft(), expected = c.atPointer ? pointer : c.asked;
+    EXPECT_EQ(corner, expected) << "the menu opened at " << corner.x() << "," << corner.y()
+                                << ", not " << expected.x() << "," << expected.y();
+
+    ChooseInMenu(menu, kQuitter);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(app().waitExit(5000ms)) << "Quitter left the program running";
+    EXPECT_EQ(*app().status(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, ContextMenuTest,
+    testing::Values(ContextMenuCase{"AtThePlaceGiven", {700, 500}, false},
+                    ContextMenuCase{"AtThePointerWithoutAPlace", {0, 0}, true}),
+    [](const testing::TestParamInfo<ContextMenuCase>& info) { return info.param.name; });
 
 // Plasma's global menu and Unity own a registrar on the bus; Qt would then take the menu bar
 // out of the window and the board would rise into its place.

@@ -3,6 +3,8 @@
 
 #include "xsession.h"
 
+#include "process.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -454,6 +456,30 @@ std::optional<WindowId> XSession::foreignMenu(int pid) {
             return w;
     }
     return std::nullopt;
+}
+
+std::optional<WindowId> XSession::activeWindow() {
+    const auto active = cardinals(m_root, "_NET_ACTIVE_WINDOW", XA_WINDOW);
+    if (!active || active->empty() || active->front() == None)
+        return std::nullopt;
+    return active->front();
+}
+
+bool XSession::windowManagerRoundTrip() {
+    const Window probe = XCreateSimpleWindow(m_display, m_root, 0, 0, 1, 1, 0, 0, 0);
+    XEvent request = {};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = probe;
+    request.xclient.message_type = atom("_NET_REQUEST_FRAME_EXTENTS");
+    request.xclient.format = 32;
+    XSendEvent(m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &request);
+    XFlush(m_display);
+    const bool answered =
+        WaitUntil([&] { return cardinals(probe, "_NET_FRAME_EXTENTS", XA_CARDINAL).has_value(); });
+    XDestroyWindow(m_display, probe);
+    XSync(m_display, False);
+    return answered;
 }
 
 std::optional<QRect> XSession::workArea() {

@@ -108,6 +108,12 @@ public:
     std::optional<WindowId> foreignMenu(int pid);
     // The part of the screen that the desktop's panels leave to windows (_NET_WORKAREA).
     std::optional<QRect> workArea();
+    // The window the window manager says is active (_NET_ACTIVE_WINDOW), if any.
+    std::optional<WindowId> activeWindow();
+    // Waits until the window manager has handled what reached the X server before this call:
+    // it answers a request for the frame extents of a window of ours, which it handles in turn
+    // (_NET_REQUEST_FRAME_EXTENTS). False if it never answers: openbox does, KWin 5.27 not.
+    bool windowManagerRoundTrip();
 
 private:
     std::vector<WindowId> children(WindowId w);
