@@ -288,10 +288,20 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(WaitUntil([&] { return (m_item = Item(app().pid())).has_value(); }, 20000ms))
             << "the host's watcher lists no item of the program";
+        // Once the panels keep still: GNOME Shell may show the focused program's icon at its
+        // top bar's left end a moment before the tray's.
+        std::vector<QImage> last;
+        auto lastChange = std::chrono::steady_clock::now();
         const auto found = [&] {
             const std::vector<QRect> bands = Panels();
-            const std::vector<QImage> now = PanelPictures();
+            std::vector<QImage> now = PanelPictures();
             if (now.size() != before.size())
+                return false;
+            if (now != last) {
+                last = now;
+                lastChange = std::chrono::steady_clock::now();
+            }
+            if (std::chrono::steady_clock::now() - lastChange < 300ms)
                 return false;
             m_icon.reset();
             for (std::size_t band = 0; band < bands.size(); ++band)
