@@ -549,9 +549,38 @@ std::vector<std::string> MoveTo(QPoint p) {
     return {"mousemove", std::to_string(p.x()), std::to_string(p.y())};
 }
 
+// In a nested Wayland session the compositor passes a motion on to Xwayland in a frame of its
+// own, and a press that comes with it may reach Xwayland while its pointer is still where it
+// was: over an X window the pointer is moved first, then pressed once Xwayland sees it there.
+// (Over a Wayland client alone, a panel, Xwayland never sees it.)
+void MoveFirst(QPoint p) {
+    if (InputDisplay().empty())
+        return;
+    Xdotool(MoveTo(p));
+    static Display* const display = XOpenDisplay(nullptr);
+    if (!display)
+        return;
+    const Window root = DefaultRootWindow(display);
+    Window child = 0;
+    int x = 0, y = 0;
+    if (!XTranslateCoordinates(display, root, root, p.x(), p.y(), &x, &y, &child) || child == 0)
+        return;
+    WaitUntil(
+        [&] {
+            Window root = 0, child = 0;
+            int x = 0, y = 0, winX = 0, winY = 0;
+            unsigned int mask = 0;
+            XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &winX, &winY,
+                          &mask);
+            return QPoint(x, y) == p;
+        },
+        1000ms);
+}
+
 } // namespace
 
 void Click(QPoint rootPos, int button, int repeat) {
+    MoveFirst(rootPos);
     auto args = MoveTo(rootPos);
     args.insert(args.end(), {"click", "--repeat", std::to_string(repeat), "--delay", "40",
                              std::to_string(button)});
@@ -559,12 +588,14 @@ void Click(QPoint rootPos, int button, int repeat) {
 }
 
 void Press(QPoint rootPos, int button) {
+    MoveFirst(rootPos);
     auto args = MoveTo(rootPos);
     args.insert(args.end(), {"mousedown", std::to_string(button)});
     Xdotool(args);
 }
 
 void Release(QPoint rootPos, int button) {
+    MoveFirst(rootPos);
     auto args = MoveTo(rootPos);
     args.insert(args.end(), {"mouseup", std::to_string(button)});
     Xdotool(args);
@@ -579,6 +610,7 @@ void Move(QPoint rootPos) {
 }
 
 void Flick(QPoint from, QPoint to, int button) {
+    MoveFirst(from);
     auto args = MoveTo(from);
     args.insert(args.end(), {"mousedown", std::to_string(button)});
     const auto motion = MoveTo(to);
