@@ -9,9 +9,12 @@
 
 #include "e2e/harness/kestrimo_fixture.h"
 
+#include <array>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -28,6 +31,16 @@ const std::string kHallOfFame = std::string(26, ' ') + "Kestrimo  Hall Of Fame";
 std::string Desktop() {
     const char* desktop = std::getenv("KESTRIMO_E2E_DESKTOP");
     return desktop ? desktop : "";
+}
+
+// Where the tray is when the session says it (a nested Wayland session whose Xwayland knows
+// nothing of the panel): "x,y,width,height".
+std::optional<QRect> PanelArea() {
+    const char* panel = std::getenv("KESTRIMO_E2E_PANEL");
+    std::array<int, 4> v{};
+    if (!panel || std::sscanf(panel, "%d,%d,%d,%d", &v[0], &v[1], &v[2], &v[3]) != 4)
+        return std::nullopt;
+    return QRect(v[0], v[1], v[2], v[3]);
 }
 
 // Every quoted string of dbus-send's reply that follows `before`, in order.
@@ -214,6 +227,8 @@ protected:
     // The panels: the screen's bands above and below the work area; for Plasma, the window
     // of its system tray applet on its own.
     std::vector<QRect> Panels() {
+        if (const auto panel = PanelArea())
+            return {*panel};
         if (Desktop() == "plasma") {
             const auto tray = x.findAnyWindow("System Tray");
             if (!tray)
@@ -273,10 +288,20 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(WaitUntil([&] { return (m_item = Item(app().pid())).has_value(); }, 20000ms))
             << "the host's watcher lists no item of the program";
+        // Once the panels keep still: GNOME Shell may show the focused program's icon at its
+        // top bar's left end a moment before the tray's.
+        std::vector<QImage> last;
+        auto lastChange = std::chrono::steady_clock::now();
         const auto found = [&] {
             const std::vector<QRect> bands = Panels();
-            const std::vector<QImage> now = PanelPictures();
+            std::vector<QImage> now = PanelPictures();
             if (now.size() != before.size())
+                return false;
+            if (now != last) {
+                last = now;
+                lastChange = std::chrono::steady_clock::now();
+            }
+            if (std::chrono::steady_clock::now() - lastChange < 300ms)
                 return false;
             m_icon.reset();
             for (std::size_t band = 0; band < bands.size(); ++band)
@@ -353,8 +378,10 @@ protected:
 private:
     // Where the shell's menu is: its window where it has one (XFCE's panel and Plasma draw it
     // in a window of their own), else what changed on the screen below the panel (GNOME
-    // Shell draws it in its own stage).
+    // Shell draws it in its own stage), or, for a Wayland client's menu, around the icon.
     QRect MenuArea(const QImage& before) {
+        if (Desktop() != "gnome" && !WaylandCompositor().empty())
+            return ChangedNear(before, Icon());
         std::optional<WindowId> menu;
         if (Desktop() != "gnome") {
             if (!WaitUntil([&] { return (menu = x.foreignMenu(app().pid())).has_value(); }))
@@ -363,15 +390,37 @@ private:
         }
         // The menu hangs below the icon: the changed pixels joined to the one under it (the
         // window behind may change too, as the program raises it).
-        QRect changed;
-        const QRect screen(QPoint(), x.screenSize());
         const QPoint seed(Icon().x(), x.workArea()->top() + 8);
+        return Settled([&](const QImage& now) { return ChangedAround(before, now, seed); });
+    }
+    // A menu opened at `click`, on whichever side of it there is room: the largest box of
+    // changed pixels around a point a little off it diagonally.
+    QRect ChangedNear(const QImage& before, QPoint click) {
+        return Settled([&](const QImage& now) {
+            QRect largest;
+            for (const QPoint side : {QPoint(1, 1), QPoint(1, -1), QPoint(-1, 1), QPoint(-1, -1)}) {
+                const QRect box = ChangedAround(before, now, click + side * 12);
+                if (box.width() * box.height() > largest.width() * largest.height())
+                    largest = box;
+            }
+            return largest;
+        });
+    }
+    // The box that `boxOf` finds on the screen once it has kept still: from one look to the
+    // next, or for 300 ms in a nested compositor's window, which may show a menu half drawn
+    // for a moment.
+    QRect Settled(const std::function<QRect(const QImage&)>& boxOf) {
+        QRect changed;
+        auto since = std::chrono::steady_clock::now();
+        const QRect screen(QPoint(), x.screenSize());
         WaitUntil([&] {
-            const QImage now = x.grab(screen);
-            const QRect box = ChangedAround(before, now, seed);
-            const bool settled = !box.isEmpty() && box == changed;
-            changed = box;
-            return settled;
+            const QRect box = boxOf(x.grab(screen));
+            if (box != changed) {
+                changed = box;
+                since = std::chrono::steady_clock::now();
+            }
+            const Millis still = WaylandCompositor().empty() ? 1ms : 300ms;
+            return !box.isEmpty() && std::chrono::steady_clock::now() - since >= still;
         });
         if (changed.isEmpty())
             throw std::runtime_error("no menu of the shell opened");

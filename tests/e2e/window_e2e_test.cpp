@@ -11,6 +11,16 @@
 namespace e2e {
 namespace {
 
+// What sway does not do, whoever asks: the tests that need it are skipped there.
+const char* const kSwayFrames = "sway sets no _NET_FRAME_EXTENTS around its title bar and keeps "
+                                "no floating window above another";
+const char* const kSwayMinimise = "sway has no minimise";
+const char* const kSwayMoves =
+    "sway puts a floating X11 window that moves itself back where it was";
+bool Sway() {
+    return WaylandCompositor() == "sway";
+}
+
 // At this instant the first game lays out (columns left to right, rows top to bottom):
 //   0 0 0 0 0 0 0 0 0 0
 //   0 0 0 0 0 1 1 1 0 0
@@ -150,6 +160,8 @@ TEST_F(WindowTest, EnterStartsExactlyOneNewGameAndOnlyWithoutModifiers) {
 }
 
 TEST_F(WindowTest, F3PutsTheTitleBarAroundTheUnchangedWindowAndKeepsItsOuterCorner) {
+    if (Sway())
+        GTEST_SKIP() << kSwayFrames;
     // Twelve presses in a row: a window manager that keeps some state across the switches
     // shows it only after a few.
     Start();
@@ -187,6 +199,8 @@ TEST_F(WindowTest, F3PutsTheTitleBarAroundTheUnchangedWindowAndKeepsItsOuterCorn
 
 // Its title bar makes the window no ordinary one: neither resized nor maximised, by any means.
 TEST_F(WindowTest, TheTitledWindowKeepsItsSizeAndCannotBeMaximised) {
+    if (Sway())
+        GTEST_SKIP() << kSwayFrames;
     Start();
     ASSERT_FALSE(HasFatalFailure());
     const WindowId main = MainWindow();
@@ -224,6 +238,8 @@ TEST_F(WindowTest, TheTitledWindowKeepsItsSizeAndCannotBeMaximised) {
 }
 
 TEST_F(WindowTest, F2Minimises) {
+    if (Sway())
+        GTEST_SKIP() << kSwayMinimise;
     // With the title bar the window has no minimise button, and mutter refuses to minimise
     // a window without one unless the program offers it.
     for (const bool titled : {false, true}) {
@@ -297,6 +313,8 @@ TEST_F(WindowTest, DraggingMovesTheWindowFromTheClockPanelsAndNavyButNeverFromBo
 }
 
 TEST_F(WindowTest, MagnetLeavesTheWindowFollowingThePointerFromTheSecondDragUntilAClick) {
+    if (Sway())
+        GTEST_SKIP() << kSwayMoves;
     // A 1 of the first game, and of the second, which Ctrl+N starts.
     const Cell first = Game(1).cells(1).front(), second = Game(2).cells(1).front();
     const QPoint clock(118, 25);
@@ -367,6 +385,8 @@ struct PressThatEnds {
 };
 
 TEST_F(WindowTest, TapsAndOtherButtonsDragsEndWithTheirRelease) {
+    if (Sway())
+        GTEST_SKIP() << kSwayMoves;
     const PressThatEnds rows[] = {
         {"a tap on the navy area", {46, 25}, {0, 0}, 1, 1},
         {"a tap on the clock", {118, 25}, {0, 0}, 1, 1},
@@ -417,6 +437,8 @@ struct Flick {
 };
 
 TEST_F(WindowTest, AFlickMovesTheWindowByTheWholeMotionWithOrWithoutTheMagnet) {
+    if (Sway())
+        GTEST_SKIP() << kSwayMoves;
     const Flick flicks[] = {
         {"a flick", {200, 0}, false},
         {"a release the window manager's move sees no motion before", {-200, 60}, true},
@@ -525,6 +547,8 @@ TEST_F(WindowTest, TheClockTakesTheColourChosenInItsFontDialog) {
 }
 
 TEST_F(WindowTest, EscDuringTheMagnetsFollowPutsTheWindowBackAndTheProgramGoesOn) {
+    if (Sway())
+        GTEST_SKIP() << kSwayMoves;
     const QPoint clock(118, 25);
     Start();
     ASSERT_FALSE(HasFatalFailure());

@@ -449,10 +449,15 @@ void KestrimoTest::DragWithWindowManager(QPoint from, QPoint to) {
     }
     // The window manager moved the window at a motion that came once it held the pointer: what
     // shows now is its move cursor, and the move has ended when that goes. Cursors are told
-    // apart by serial: KWin's move cursor has no name, nor have Qt 6.8's own.
+    // apart by serial: KWin's move cursor has no name, nor have Qt 6.8's own. A Wayland
+    // compositor's move cursor is none of Xwayland's, and Xwayland sees no motion while the
+    // compositor holds the pointer: the move has ended once it sees the pointer where it is.
     const unsigned long moveCursor = x.cursorSerial();
     input::Release(to);
-    if (!WaitUntil([&] { return x.cursorSerial() != moveCursor; }))
+    const auto ended = [&] {
+        return WaylandCompositor().empty() ? x.cursorSerial() != moveCursor : x.pointer() == to;
+    };
+    if (!WaitUntil(ended))
         throw std::runtime_error("the window manager's move did not end on the release");
 }
 

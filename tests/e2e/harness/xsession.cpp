@@ -12,6 +12,7 @@
 #include <X11/extensions/Xfixes.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 
@@ -24,6 +25,14 @@ int g_lastError = 0;
 int IgnoreErrors(Display*, XErrorEvent* event) {
     g_lastError = event->error_code;
     return 0;
+}
+
+// In a nested Wayland session (scripts/e2e-env --wayland) the compositor is a window of this
+// display: input goes there, and the screen is seen there as the user sees it; the windows
+// themselves are on the session's Xwayland ($DISPLAY). Empty elsewhere.
+std::string InputDisplay() {
+    const char* display = std::getenv("KESTRIMO_E2E_INPUT_DISPLAY");
+    return display ? display : "";
 }
 
 int Shift(unsigned long mask) {
@@ -46,10 +55,18 @@ XSession::XSession() {
     m_root = DefaultRootWindow(m_display);
     m_selectionWindow =
         XCreateWindow(m_display, m_root, 0, 0, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, nullptr);
+    m_screen = m_display;
+    if (const std::string input = InputDisplay(); !input.empty()) {
+        m_screen = XOpenDisplay(input.c_str());
+        if (!m_screen)
+            throw std::runtime_error("cannot open the input display " + input);
+    }
 }
 
 XSession::~XSession() {
     XDestroyWindow(m_display, m_selectionWindow);
+    if (m_screen != m_display)
+        XCloseDisplay(m_screen);
     XCloseDisplay(m_display);
 }
 
@@ -288,6 +305,42 @@ bool XSession::hasFocus(WindowId topLevelWindow) {
     return false;
 }
 
+namespace {
+
+// Copies the pixels of `drawable` at `from` (its own coordinates) into `image` at `to`.
+bool CopyPixels(Display* display, unsigned long drawable, const QRect& from, QImage& image,
+                QPoint to) {
+    g_lastError = 0;
+    XImage* x =
+        XGetImage(display, drawable, from.x(), from.y(), static_cast<unsigned>(from.width()),
+                  static_cast<unsigned>(from.height()), AllPlanes, ZPixmap);
+    XSync(display, False);
+    if (!x || g_lastError) {
+        if (x)
+            XDestroyImage(x);
+        return false;
+    }
+    const int rs = Shift(x->red_mask), gs = Shift(x->green_mask), bs = Shift(x->blue_mask);
+    const unsigned long rmax = x->red_mask >> rs, gmax = x->green_mask >> gs,
+                        bmax = x->blue_mask >> bs;
+    const auto scale = [](unsigned long v, unsigned long max) {
+        return static_cast<int>(max == 255 ? v : v * 255 / max);
+    };
+    for (int y = 0; y < from.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y + to.y()));
+        for (int xx = 0; xx < from.width(); ++xx) {
+            const unsigned long p = XGetPixel(x, xx, y);
+            line[xx + to.x()] =
+                qRgb(scale((p & x->red_mask) >> rs, rmax), scale((p & x->green_mask) >> gs, gmax),
+                     scale((p & x->blue_mask) >> bs, bmax));
+        }
+    }
+    XDestroyImage(x);
+    return true;
+}
+
+} // namespace
+
 QImage XSession::grab(const QRect& area) {
     const QRect screen(QPoint(0, 0), screenSize());
     const QRect clipped = area.intersected(screen);
@@ -295,27 +348,27 @@ QImage XSession::grab(const QRect& area) {
     image.fill(Qt::black);
     if (clipped.isEmpty())
         return image;
-    XImage* x = XGetImage(m_display, m_root, clipped.x(), clipped.y(),
-                          static_cast<unsigned>(clipped.width()),
-                          static_cast<unsigned>(clipped.height()), AllPlanes, ZPixmap);
-    if (!x)
+    if (!CopyPixels(m_screen, DefaultRootWindow(m_screen), clipped, image,
+                    clipped.topLeft() - area.topLeft()))
         throw std::runtime_error("XGetImage failed");
-    const int rs = Shift(x->red_mask), gs = Shift(x->green_mask), bs = Shift(x->blue_mask);
-    const unsigned long rmax = x->red_mask >> rs, gmax = x->green_mask >> gs,
-                        bmax = x->blue_mask >> bs;
-    const auto scale = [](unsigned long v, unsigned long max) {
-        return static_cast<int>(max == 255 ? v : v * 255 / max);
-    };
-    for (int y = 0; y < clipped.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y + clipped.y() - area.y()));
-        for (int xx = 0; xx < clipped.width(); ++xx) {
-            const unsigned long p = XGetPixel(x, xx, y);
-            line[xx + clipped.x() - area.x()] =
-                qRgb(scale((p & x->red_mask) >> rs, rmax), scale((p & x->green_mask) >> gs, gmax),
-                     scale((p & x->blue_mask) >> bs, bmax));
-        }
+    if (m_screen == m_display)
+        return image;
+    // The compositor's window shows the Wayland clients too, but also the pointer, which a
+    // nested compositor may draw itself (mutter does). Xwayland's root holds no picture of its
+    // windows, each of which has its own: they are laid over it, bottom to top, as X shows
+    // them without the pointer.
+    for (WindowId w : children(m_root)) {
+        XWindowAttributes a;
+        g_lastError = 0;
+        if (!XGetWindowAttributes(m_display, w, &a) || g_lastError || a.map_state != IsViewable ||
+            a.c_class != InputOutput)
+            continue;
+        const QRect outer(a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width);
+        const QRect part = outer.intersected(clipped);
+        if (!part.isEmpty())
+            CopyPixels(m_display, w, part.translated(-a.x - a.border_width, -a.y - a.border_width),
+                       image, part.topLeft() - area.topLeft());
     }
-    XDestroyImage(x);
     return image;
 }
 
@@ -367,6 +420,14 @@ std::vector<WindowId> XSession::children(WindowId w) {
     if (list)
         XFree(list);
     return result;
+}
+
+QPoint XSession::pointer() {
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, winX = 0, winY = 0;
+    unsigned int mask = 0;
+    XQueryPointer(m_display, m_root, &root, &child, &rootX, &rootY, &winX, &winY, &mask);
+    return {rootX, rootY};
 }
 
 bool XSession::pointerGrabbed() {
@@ -490,11 +551,18 @@ std::optional<QRect> XSession::workArea() {
                  static_cast<int>((*area)[2]), static_cast<int>((*area)[3]));
 }
 
+std::string WaylandCompositor() {
+    const char* compositor = std::getenv("KESTRIMO_E2E_WAYLAND");
+    return compositor ? compositor : "";
+}
+
 namespace input {
 namespace {
 
 void Xdotool(std::vector<std::string> args) {
     args.insert(args.begin(), "xdotool");
+    if (const std::string input = InputDisplay(); !input.empty())
+        args.insert(args.begin(), {"env", "DISPLAY=" + input});
     if (RunCommand(args) != 0) {
         std::string command;
         for (const auto& a : args)
@@ -507,9 +575,38 @@ std::vector<std::string> MoveTo(QPoint p) {
     return {"mousemove", std::to_string(p.x()), std::to_string(p.y())};
 }
 
+// In a nested Wayland session the compositor passes a motion on to Xwayland in a frame of its
+// own, and a press that comes with it may reach Xwayland while its pointer is still where it
+// was: over an X window the pointer is moved first, then pressed once Xwayland sees it there.
+// (Over a Wayland client alone, a panel, Xwayland never sees it.)
+void MoveFirst(QPoint p) {
+    if (InputDisplay().empty())
+        return;
+    Xdotool(MoveTo(p));
+    static Display* const display = XOpenDisplay(nullptr);
+    if (!display)
+        return;
+    const Window root = DefaultRootWindow(display);
+    Window child = 0;
+    int x = 0, y = 0;
+    if (!XTranslateCoordinates(display, root, root, p.x(), p.y(), &x, &y, &child) || child == 0)
+        return;
+    WaitUntil(
+        [&] {
+            Window root = 0, child = 0;
+            int x = 0, y = 0, winX = 0, winY = 0;
+            unsigned int mask = 0;
+            XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &winX, &winY,
+                          &mask);
+            return QPoint(x, y) == p;
+        },
+        1000ms);
+}
+
 } // namespace
 
 void Click(QPoint rootPos, int button, int repeat) {
+    MoveFirst(rootPos);
     auto args = MoveTo(rootPos);
     args.insert(args.end(), {"click", "--repeat", std::to_string(repeat), "--delay", "40",
                              std::to_string(button)});
@@ -517,12 +614,14 @@ void Click(QPoint rootPos, int button, int repeat) {
 }
 
 void Press(QPoint rootPos, int button) {
+    MoveFirst(rootPos);
     auto args = MoveTo(rootPos);
     args.insert(args.end(), {"mousedown", std::to_string(button)});
     Xdotool(args);
 }
 
 void Release(QPoint rootPos, int button) {
+    MoveFirst(rootPos);
     auto args = MoveTo(rootPos);
     args.insert(args.end(), {"mouseup", std::to_string(button)});
     Xdotool(args);
@@ -537,6 +636,7 @@ void Move(QPoint rootPos) {
 }
 
 void Flick(QPoint from, QPoint to, int button) {
+    MoveFirst(from);
     auto args = MoveTo(from);
     args.insert(args.end(), {"mousedown", std::to_string(button)});
     const auto motion = MoveTo(to);

@@ -29,7 +29,9 @@ struct MotifHints {
 };
 
 // Our own connection to the test's X server ($DISPLAY): finds windows, reads what the window
-// manager and the program say about them, takes screenshots, reads the primary selection.
+// manager and the program say about them, takes screenshots, reads the primary selection. In a
+// nested Wayland session the screenshots come from the display the compositor's window is on,
+// where the Wayland clients show too.
 class XSession {
 public:
     XSession();
@@ -92,6 +94,8 @@ public:
     // The cursor the server shows, as its serial: each cursor a client makes has one of its
     // own, named or not (Qt 6.8's and KWin's have no name).
     unsigned long cursorSerial();
+    // Where the server last saw the pointer, in root coordinates.
+    QPoint pointer();
     // True while some client holds the pointer (a menu just closed may still hold it for a
     // moment, and a press then goes to that client instead of where the pointer is).
     bool pointerGrabbed();
@@ -125,12 +129,19 @@ private:
     WindowId topLevel(WindowId w);
 
     _XDisplay* m_display = nullptr;
+    _XDisplay* m_screen = nullptr; // where the screen is grabbed
     WindowId m_root = 0;
     WindowId m_selectionWindow = 0;
 };
 
+// The compositor of the nested Wayland session the tests run in (scripts/e2e-env --wayland:
+// "gnome", "plasma" or "sway"), or empty on X11.
+std::string WaylandCompositor();
+
 // Real pointer and keyboard input through the XTEST extension (xdotool without --window),
-// the way a user's devices produce it. Qt ignores synthetic (XSendEvent) input.
+// the way a user's devices produce it. Qt ignores synthetic (XSendEvent) input. In a nested
+// Wayland session it goes to the compositor's window ($KESTRIMO_E2E_INPUT_DISPLAY), which
+// sits at (0,0): its coordinates are the session's.
 namespace input {
 void Click(QPoint rootPos, int button = 1, int repeat = 1);
 void Press(QPoint rootPos, int button = 1);
