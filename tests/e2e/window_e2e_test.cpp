@@ -590,5 +590,62 @@ TEST_F(WindowTest, EscDuringTheMagnetsFollowPutsTheWindowBackAndTheProgramGoesOn
     EXPECT_EQ(Name(WindowAt()), Name(start));
 }
 
+// A Wayland client can neither place its window nor hold the pointer: the compositor moves it
+// from the drag's threshold on, and ends the move with the release. X knows nothing of the
+// window: its board is found on the screen.
+TEST_F(WindowTest, AsAWaylandClientADragOfTheClockMovesTheWindowAndATapDoesNot) {
+    const std::string compositor = WaylandCompositor();
+    if (compositor != "plasma" && compositor != "gnome")
+        GTEST_SKIP() << "the program as a Wayland client, in a nested KWin or GNOME Shell";
+    LaunchOptions how;
+    how.env["QT_QPA_PLATFORM"] = "wayland";
+    Launch(kFrozen, how);
+    FindCoveredBoardOnScreen();
+    ASSERT_FALSE(HasFatalFailure());
+    const QRect screen(QPoint(), x.screenSize());
+    const QRect before = board();
+
+    // The compositor's move starts at the motion that crosses the threshold and follows the
+    // pointer from there: the window may stay up to one step behind.
+    const QPoint step(30, 20);
+    constexpr int steps = 5;
+    const QPoint from = InClientArea({118, 25}), to = from + step * steps;
+    input::Press(from);
+    for (int i = 1; i <= steps; ++i)
+        input::Move(from + step * i);
+    input::Release(to);
+    input::Move(to + QPoint(0, 300));
+    QPoint moved;
+    const auto arrived = [&] {
+        const auto found = CoveredBoardIn(screen);
+        if (!found)
+            return false;
+        moved = found->topLeft() - before.topLeft();
+        const QPoint behind = to - from - moved;
+        return behind.x() >= 0 && behind.x() <= step.x() && behind.y() >= 0 &&
+               behind.y() <= step.y();
+    };
+    ASSERT_TRUE(WaitUntil(arrived))
+        << "a drag by " << Name(to - from) << " moved the window by " << Name(moved);
+    BoardMovedBy(moved);
+
+    // Then a tap on the clock. A press on the board after each shows there: a window the
+    // compositor still moved would go with the pointer to the cell.
+    const std::vector<Cell> ones = Game(1).cells(1);
+    Grid board = Uniform("Cases");
+    for (const std::string after : {"the drag", "a tap on the clock"}) {
+        if (after != "the drag")
+            input::Click(InClientArea({118, 25}));
+        const Cell cell = ones[after == "the drag" ? 0 : 1];
+        At(board, cell) = "Mine1";
+        PressCell(cell);
+        input::Move(to + QPoint(0, 300));
+        const Grid seen = WaitForBoard(board);
+        EXPECT_EQ(seen, Canonical(board)) << "a press on the board after " << after << Show(seen);
+        if (HasFailure())
+            return;
+    }
+}
+
 } // namespace
 } // namespace e2e
