@@ -133,7 +133,8 @@ protected:
     }
     // A shell's menu left open by a failed test would take the next test's first click.
     void TearDown() override {
-        if (x.foreignMenu(-1) || (Desktop() == "gnome" && m_menuArea.isValid()))
+        if (x.foreignMenu(-1) || (Desktop() == "gnome" && m_menuArea.isValid()) ||
+            (WaylandMenu() && MenuShown()))
             input::Key("Escape");
         // Ended through its shutdown, which takes the icon away: GNOME's extension keeps the
         // icon of a killed program in the top bar.
@@ -352,6 +353,14 @@ protected:
             row.translate(m_menuArea.topLeft());
         return rows;
     }
+    // Whether the shell's menu that PopUp opened is still on the screen: its window, or for a
+    // Wayland client's menu, which X does not know, its rows of text where it showed them.
+    bool MenuShown() {
+        if (!WaylandMenu())
+            return x.foreignMenu(app().pid()).has_value();
+        return m_menuArea.isValid() &&
+               TextRows(DarkOnLight(x.grab(m_menuArea))).size() == kPopUpItems;
+    }
     void Choose(const std::vector<QRect>& rows, int item) {
         const QRect row = rows[static_cast<std::size_t>(item)];
         // As a hand moves: onto the item, then the click.
@@ -376,11 +385,13 @@ protected:
     std::optional<std::string> m_item;
 
 private:
+    // Plasma's tray in a Wayland session is a Wayland client, and so is its menu.
+    static bool WaylandMenu() { return Desktop() != "gnome" && !WaylandCompositor().empty(); }
     // Where the shell's menu is: its window where it has one (XFCE's panel and Plasma draw it
     // in a window of their own), else what changed on the screen below the panel (GNOME
     // Shell draws it in its own stage), or, for a Wayland client's menu, around the icon.
     QRect MenuArea(const QImage& before) {
-        if (Desktop() != "gnome" && !WaylandCompositor().empty())
+        if (WaylandMenu())
             return ChangedNear(before, Icon());
         std::optional<WindowId> menu;
         if (Desktop() != "gnome") {
@@ -463,7 +474,8 @@ TEST_F(ShellTest, TheMenuAnswersWhileTheHallOfFameIsOpenAndQuitterEndsTheProgram
     Choose(PopUp(), kCacher);
     EXPECT_TRUE(WaitUntil([&] { return !x.viewable(main()); })) << "Cacher did not run";
     EXPECT_TRUE(ShowByIcon()) << "the icon's click did not show it";
-    EXPECT_TRUE(x.viewable(scores)) << "the Hall of Fame went away";
+    // KWin on Wayland minimises it with the window, and brings it back a moment after.
+    EXPECT_TRUE(WaitUntil([&] { return x.viewable(scores); })) << "the Hall of Fame went away";
 
     Choose(PopUp(), kQuitter);
     ASSERT_TRUE(app().waitExit(5000ms)) << "still running after Quitter";
@@ -475,14 +487,15 @@ TEST_F(ShellTest, TheMenuAnswersWhileTheHallOfFameIsOpenAndQuitterEndsTheProgram
 // The shell's menu closes as it loses the keyboard: KWin gives the focus to a window that asks
 // for it (Plasma on Wayland closed the menu so, at once). Opening the menu leaves the game where
 // it is. The shell shows its menu only once the program has answered its "about to show", so a
-// request the program made then has reached the window manager before the menu is on the screen.
+// request the program made then has reached the window manager before the menu is on the screen
+// (PopUp waits until the menu has kept still a while, which the one KWin closed at once did not).
 TEST_F(ShellTest, TheShellsMenuStaysOpenAndTheGameTakesNoFocusFromIt) {
     if (Desktop() != "plasma")
         GTEST_SKIP() << "measured in Plasma's tray";
     Start();
     ASSERT_FALSE(HasFatalFailure());
     PopUp();
-    EXPECT_TRUE(x.foreignMenu(app().pid()).has_value()) << "the shell's menu closed";
+    EXPECT_TRUE(MenuShown()) << "the shell's menu closed";
     const auto active = x.activeWindow();
     EXPECT_NE(active, std::optional<WindowId>(main()))
         << "the game took the focus from the shell's menu";

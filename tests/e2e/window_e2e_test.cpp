@@ -7,6 +7,8 @@
 #include "e2e/harness/kestrimo_fixture.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 namespace e2e {
 namespace {
@@ -588,6 +590,147 @@ TEST_F(WindowTest, EscDuringTheMagnetsFollowPutsTheWindowBackAndTheProgramGoesOn
     EXPECT_EQ(seen, Canonical(board)) << "a press on the board after Esc:" << Show(seen);
     EXPECT_TRUE(app().running()) << "Esc during the follow ended the program";
     EXPECT_EQ(Name(WindowAt()), Name(start));
+}
+
+// Under XWayland the compositor learns nothing of an X keyboard grab: KWin dropped the game's
+// activation as the follow's grab ended, and the keys went to the window below, or to none.
+// Ended by a click where it is, or by Esc where it began, the follow leaves the game active and
+// with the keyboard.
+struct FollowEnd {
+    const char* name;
+    bool escape;
+};
+
+TEST_F(WindowTest, AfterTheMagnetsFollowTheKeysGoToTheGameNotToTheWindowBelow) {
+    if (WaylandCompositor().empty())
+        GTEST_SKIP() << "on X11 the follow holds the keyboard with a grab of its own";
+    if (Sway())
+        GTEST_SKIP() << kSwayMoves;
+    const FollowEnd ends[] = {{"a click", false}, {"Esc", true}};
+    const QPoint clock(118, 25);
+    for (const auto& [name, escape] : ends) {
+        const std::string what = std::string("after the follow ended by ") + name;
+        // An X window under the game, which logs each key it gets (line-buffered: read while
+        // it runs).
+        const std::string log = folder.work() + "/below.log";
+        const QSize screen = x.screenSize();
+        const std::string geometry = "700x600+" + std::to_string(screen.width() / 2 - 350) + "+" +
+                                     std::to_string(screen.height() / 2 - 300);
+        Process below({.argv = {"stdbuf", "-oL", "xev", "-event", "keyboard", "-name",
+                                "kestrimo-below", "-geometry", geometry},
+                       .env = {},
+                       .output = folder.work() + "/below.err",
+                       .stdoutFile = log});
+        ASSERT_TRUE(WaitUntil([&] { return x.findAnyWindow("kestrimo-below").has_value(); }))
+            << "the window below never showed";
+        Start();
+        ASSERT_FALSE(HasFatalFailure());
+        const WindowId main = MainWindow();
+        // The player's click on the game (a tap on the navy area moves nothing).
+        input::Click(InClientArea({46, 25}));
+        input::Key("F4");
+        // The second drag of the run leaves the window on the pointer.
+        QPoint start = WindowAt();
+        for (const QPoint step : {QPoint(60, 40), QPoint(-90, 30)}) {
+            DragWithWindowManager(InClientArea(clock), InClientArea(clock) + step);
+            start += step;
+            ASSERT_TRUE(WaitUntil([&] { return WindowAt() == start; }))
+                << "the drag left the window at " << Name(WindowAt());
+            BoardMovedBy(step);
+        }
+        QPoint pointer = InClientArea(clock);
+        for (int i = 0; i < 4; ++i) {
+            pointer += QPoint(12, -9);
+            input::Move(pointer);
+            ASSERT_TRUE(WaitUntil([&] {
+                return WindowAt() == start + (pointer - InClientArea(clock));
+            })) << "the window did not follow the pointer; it is at "
+                << Name(WindowAt());
+        }
+        const QPoint followed = WindowAt();
+        if (escape)
+            input::Key("Escape");
+        else
+            input::Click(pointer);
+        const QPoint end = escape ? start : followed;
+        EXPECT_TRUE(WaitUntil([&] { return WindowAt() == end; }))
+            << what << " the window is at " << Name(WindowAt()) << ", not " << Name(end);
+        input::Move(pointer + QPoint(40, 40));
+
+        EXPECT_TRUE(WaitUntil([&] { return x.activeWindow() == main; }))
+            << what << " the active window is "
+            << (x.activeWindow() ? std::to_string(*x.activeWindow()) : "none")
+            << ", not the game's " << main;
+        const QPoint corner = x.outerGeometry(main).topLeft();
+        input::Key("F3");
+        EXPECT_TRUE(WaitUntil([&] { return FramedAt(main, corner, true); }))
+            << "F3 " << what << " gave the window no title bar: a frame of " << Name(Frame(main));
+        std::ifstream in(log);
+        std::stringstream keys;
+        keys << in.rdbuf();
+        EXPECT_EQ(keys.str().find("KeyPress"), std::string::npos)
+            << "the window below got keys " << what << ":\n"
+            << keys.str();
+        if (HasFailure())
+            return;
+    }
+}
+
+// A Wayland client can neither place its window nor hold the pointer: the compositor moves it
+// from the drag's threshold on, and ends the move with the release. X knows nothing of the
+// window: its board is found on the screen.
+TEST_F(WindowTest, AsAWaylandClientADragOfTheClockMovesTheWindowAndATapDoesNot) {
+    const std::string compositor = WaylandCompositor();
+    if (compositor != "plasma" && compositor != "gnome")
+        GTEST_SKIP() << "the program as a Wayland client, in a nested KWin or GNOME Shell";
+    LaunchOptions how;
+    how.env["QT_QPA_PLATFORM"] = "wayland";
+    Launch(kFrozen, how);
+    FindCoveredBoardOnScreen();
+    ASSERT_FALSE(HasFatalFailure());
+    const QRect screen(QPoint(), x.screenSize());
+    const QRect before = board();
+
+    // The compositor's move starts at the motion that crosses the threshold and follows the
+    // pointer from there: the window may stay up to one step behind.
+    const QPoint step(30, 20);
+    constexpr int steps = 5;
+    const QPoint from = InClientArea({118, 25}), to = from + step * steps;
+    input::Press(from);
+    for (int i = 1; i <= steps; ++i)
+        input::Move(from + step * i);
+    input::Release(to);
+    input::Move(to + QPoint(0, 300));
+    QPoint moved;
+    const auto arrived = [&] {
+        const auto found = CoveredBoardIn(screen);
+        if (!found)
+            return false;
+        moved = found->topLeft() - before.topLeft();
+        const QPoint behind = to - from - moved;
+        return behind.x() >= 0 && behind.x() <= step.x() && behind.y() >= 0 &&
+               behind.y() <= step.y();
+    };
+    ASSERT_TRUE(WaitUntil(arrived))
+        << "a drag by " << Name(to - from) << " moved the window by " << Name(moved);
+    BoardMovedBy(moved);
+
+    // Then a tap on the clock. A press on the board after each shows there: a window the
+    // compositor still moved would go with the pointer to the cell.
+    const std::vector<Cell> ones = Game(1).cells(1);
+    Grid board = Uniform("Cases");
+    for (const std::string after : {"the drag", "a tap on the clock"}) {
+        if (after != "the drag")
+            input::Click(InClientArea({118, 25}));
+        const Cell cell = ones[after == "the drag" ? 0 : 1];
+        At(board, cell) = "Mine1";
+        PressCell(cell);
+        input::Move(to + QPoint(0, 300));
+        const Grid seen = WaitForBoard(board);
+        EXPECT_EQ(seen, Canonical(board)) << "a press on the board after " << after << Show(seen);
+        if (HasFailure())
+            return;
+    }
 }
 
 } // namespace

@@ -247,29 +247,37 @@ bool KestrimoTest::Matches(const QImage& screen, QPoint at, const QImage& tile) 
     return true;
 }
 
+std::optional<QRect> KestrimoTest::CoveredBoardIn(const QRect& area) {
+    const QImage& cases = Tile("Cases");
+    const QImage shot = x.grab(area);
+    // The top-left-most place where all 100 cells show Cases.
+    const int side = 200 * m_scale, cell = 20 * m_scale;
+    for (int y = 0; y + side <= shot.height(); ++y)
+        for (int xx = 0; xx + side <= shot.width(); ++xx) {
+            if (!Matches(shot, {xx, y}, cases))
+                continue;
+            bool all = true;
+            for (int i = 0; i < 100 && all; ++i)
+                all = Matches(shot, {xx + i / 10 * cell, y + i % 10 * cell}, cases);
+            if (all)
+                return QRect(area.topLeft() + QPoint(xx, y), QSize(side, side));
+        }
+    return std::nullopt;
+}
+
 void KestrimoTest::FindCoveredBoard() {
     const WindowId main = MainWindow();
-    const QImage& cases = Tile("Cases");
-    const auto find = [&]() -> std::optional<QRect> {
-        const QRect window = x.geometry(main);
-        const QImage shot = x.grab(window);
-        // The top-left-most place where all 100 cells show Cases.
-        const int side = 200 * m_scale, cell = 20 * m_scale;
-        for (int y = 0; y + side <= shot.height(); ++y)
-            for (int xx = 0; xx + side <= shot.width(); ++xx) {
-                if (!Matches(shot, {xx, y}, cases))
-                    continue;
-                bool all = true;
-                for (int i = 0; i < 100 && all; ++i)
-                    all = Matches(shot, {xx + i / 10 * cell, y + i % 10 * cell}, cases);
-                if (all)
-                    return QRect(window.topLeft() + QPoint(xx, y), QSize(side, side));
-            }
-        return std::nullopt;
-    };
     std::optional<QRect> found;
-    WaitUntil([&] { return (found = find()).has_value(); }, 10000ms);
+    WaitUntil([&] { return (found = CoveredBoardIn(x.geometry(main))).has_value(); }, 10000ms);
     ASSERT_TRUE(found) << "no 10 x 10 board of Cases.bmp in the main window";
+    m_board = *found;
+}
+
+void KestrimoTest::FindCoveredBoardOnScreen() {
+    std::optional<QRect> found;
+    const QRect screen(QPoint(), x.screenSize());
+    WaitUntil([&] { return (found = CoveredBoardIn(screen)).has_value(); }, 10000ms);
+    ASSERT_TRUE(found) << "no 10 x 10 board of Cases.bmp on the screen";
     m_board = *found;
 }
 

@@ -115,6 +115,10 @@ protected:
     // Waits until the board shows Cases on all 100 cells, and remembers where it is.
     // Fails the test if it never does.
     void FindCoveredBoard();
+    // The same anywhere on the screen, for a window that X does not know (a Wayland client's).
+    void FindCoveredBoardOnScreen();
+    // Where the board shows Cases on all 100 cells inside the area of the screen, at one look.
+    std::optional<QRect> CoveredBoardIn(const QRect& area);
     QRect board() const { return m_board; }
     // The board's place inside the main window.
     QPoint boardInWindow();
