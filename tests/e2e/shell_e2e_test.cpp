@@ -474,7 +474,8 @@ TEST_F(ShellTest, TheMenuAnswersWhileTheHallOfFameIsOpenAndQuitterEndsTheProgram
     Choose(PopUp(), kCacher);
     EXPECT_TRUE(WaitUntil([&] { return !x.viewable(main()); })) << "Cacher did not run";
     EXPECT_TRUE(ShowByIcon()) << "the icon's click did not show it";
-    // KWin on Wayland minimises it with the window, and brings it back a moment after.
+    // KWin minimises it with the window, and brings it back a moment after the window (on
+    // X11 too, once the window no longer takes the focus as the shell's menu opens).
     EXPECT_TRUE(WaitUntil([&] { return x.viewable(scores); })) << "the Hall of Fame went away";
 
     Choose(PopUp(), kQuitter);
