@@ -453,11 +453,17 @@ TEST_F(WindowTest, AFlickMovesTheWindowByTheWholeMotionWithOrWithoutTheMagnet) {
     Grid board = Uniform("Cases");
     QPoint expected = WindowAt();
 
-    std::size_t n = 0;
+    // A nested compositor reads the press, the motion and the release from its window in one
+    // batch, and hands Xwayland the motion without the press: the program sees the pointer come
+    // and go, no button. Only the row whose release waits for the move can run there.
+    const bool flicksReachUs = WaylandCompositor().empty();
+    std::size_t n = 0, magnetDrags = 0;
     for (const bool magnet : {false, true}) {
         if (magnet)
             input::Key("F4");
         for (const auto& [name, motion, waitForTheMove] : flicks) {
+            if (!waitForTheMove && !flicksReachUs)
+                continue;
             const std::string what = std::string(name) + (magnet ? " with the magnet" : "");
             const QPoint from = InClientArea(clock), to = from + motion;
             if (waitForTheMove) {
@@ -486,7 +492,7 @@ TEST_F(WindowTest, AFlickMovesTheWindowByTheWholeMotionWithOrWithoutTheMagnet) {
             // The magnet's second drag leaves the window on the pointer until a click.
             const QPoint aside = to + QPoint(10, -12);
             input::Move(aside);
-            if (magnet && n % 2 == 1) {
+            if (magnet && ++magnetDrags % 2 == 0) {
                 expected += aside - to;
                 ASSERT_TRUE(WaitUntil([&] { return WindowAt() == expected; }))
                     << "after " << what << " the window does not follow the pointer";
