@@ -3,11 +3,13 @@
 
 #include "fontdialog.h"
 
+#include <QAbstractItemView>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -78,6 +80,7 @@ FontDialog::FontDialog(const QFont& font, const QColor& colour, QWidget* parent)
         m_colour->addItem(Swatch(colour, m_colour->iconSize()), colour.name().toUpper(), colour);
     }
     m_colour->setCurrentIndex(start);
+    m_colour->installEventFilter(this);
 
     auto* label = new QLabel(QStringLiteral("&Couleur"), home);
     label->setBuddy(m_colour);
@@ -93,6 +96,21 @@ FontDialog::FontDialog(const QFont& font, const QColor& colour, QWidget* parent)
     m_sample = findChild<QLineEdit*>(QStringLiteral("qt_fontDialog_sampleEdit"));
     connect(m_colour, &QComboBox::currentIndexChanged, this, &FontDialog::showColour);
     showColour();
+}
+
+// Enter on the closed colour list is the dialog's "OK", as on every other field. Under some
+// platform themes (GNOME's) Qt's list would open its pop-up instead.
+bool FontDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_colour && event->type() == QEvent::KeyPress &&
+        !m_colour->view()->isVisible()) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            accept();
+            return true;
+        }
+    }
+    return QFontDialog::eventFilter(watched, event);
 }
 
 QColor FontDialog::currentColour() const {

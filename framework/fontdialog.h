@@ -24,6 +24,9 @@ public:
     // The colour the list shows; after "OK", the one chosen.
     QColor currentColour() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void showColour();
 

@@ -79,8 +79,8 @@ Cell TellingCell(int n) {
 class WindowTest : public KestrimoTest {
 protected:
     // The program started at the frozen instant, its board found and the keyboard its own.
-    void Start() {
-        Launch(kFrozen);
+    void Start(const LaunchOptions& how = {}) {
+        Launch(kFrozen, how);
         FindCoveredBoard();
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(WaitUntil([&] { return x.hasFocus(MainWindow()); }))
@@ -524,9 +524,20 @@ TEST_F(WindowTest, AQuickDoubleClickOnTheClockOpensTheFontDialog) {
 }
 
 // The colour chosen from the keyboard in the clock's font dialog is the colour of the clock's
-// digits on the screen.
-TEST_F(WindowTest, TheClockTakesTheColourChosenInItsFontDialog) {
-    Start();
+// digits on the screen, Enter taken on the colour list itself: with the session's platform
+// theme, and with GNOME's, where Qt's list opened its pop-up at Enter.
+class FontDialogTest : public WindowTest, public testing::WithParamInterface<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(Themes, FontDialogTest, testing::Values("", "gnome"),
+                         [](const auto& info) {
+                             return std::string(*info.param ? info.param : "session");
+                         });
+
+TEST_P(FontDialogTest, TheClockTakesTheColourChosenInItsFontDialog) {
+    LaunchOptions how;
+    if (*GetParam())
+        how.env["QT_QPA_PLATFORMTHEME"] = GetParam();
+    Start(how);
     ASSERT_FALSE(HasFatalFailure());
     // Pixels of pure red: red text keeps some where its strokes cover them whole, the maroon
     // clock has none.
