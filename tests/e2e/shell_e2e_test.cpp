@@ -325,10 +325,13 @@ protected:
             return false;
         // The first click of the two opens the shell's menu; the second closes it again only
         // if the shell has opened it by then, which under load it may not have. A player then
-        // closes it with Esc (the shell holds the keyboard while it is open).
-        if (Desktop() == "gnome" && !WaitUntil([&] { return !x.pointerGrabbed(); }, 1000ms)) {
-            input::Key("Escape");
-            if (!WaitUntil([&] { return !x.pointerGrabbed(); }))
+        // closes it with Esc (the shell holds the keyboard while it is open), and again if the
+        // shell opened it only after that Esc.
+        if (Desktop() == "gnome") {
+            const auto closed = [&] { return !x.pointerGrabbed(); };
+            for (int esc = 0; esc < 3 && !WaitUntil(closed, 1000ms); ++esc)
+                input::Key("Escape");
+            if (!WaitUntil(closed))
                 throw std::runtime_error("the shell's menu stayed open after the double click");
         }
         return true;
