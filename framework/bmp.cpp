@@ -121,7 +121,7 @@ void JudgeHeader(const InfoHeader& h, qint64 pictureLimit) {
     if (h.rows() > pictureLimit / 4 / h.width)
         NotABitmap();
     if (h.paletteEntries() > 256)
-        ReadError();
+        NotABitmap();
 }
 
 // The red, green and blue masks, and a V4 or V5 header's alpha mask, of a picture made of bit
@@ -139,7 +139,7 @@ QList<quint32> ColourMasks(const QByteArray& bytes, const InfoHeader& h) {
         masks << U32(bytes, at + 12);
     // No channel can be widened from 32 bits (Qt 6.4 refused such a header too).
     if (masks.contains(0xffffffff))
-        ReadError();
+        NotABitmap();
     return masks;
 }
 

@@ -14,7 +14,8 @@ namespace framework {
 //                                            stands for the path in the message,
 //   "Erreur de lecture du flux"              when it ends before its header or pixels are complete,
 //   "Image bitmap incorrecte"                when it is not a bitmap, or its header is refused
-//                                            (a picture over the limit too).
+//                                            (a palette of more than 256 colours, a colour
+//                                            mask of all 32 bits, a picture over the limit).
 // A file of zero length is no error: it gives a null (empty) image.
 QImage LoadBitmap(const QString& path, const QString& shownPath = {});
 

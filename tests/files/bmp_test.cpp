@@ -575,11 +575,19 @@ private slots:
         row("24 bpp pixel data one byte short", Bmp({.bpp = 24}).chopped(1), ReadError);
         row("bit field masks cut short", Bmp({.bpp = 32, .compression = 3}).left(14 + 40 + 6),
             ReadError);
+        // Headers the reader refuses, however much follows them.
         row("red mask of all 32 bits", With32(Bmp({.bpp = 16, .compression = 3}), 54, 0xffffffff),
-            ReadError);
+            NotABitmap);
         row("V5 alpha mask of all 32 bits",
             With32(Bmp({.headerSize = 124, .bpp = 32, .compression = 3}), 66, 0xffffffff),
-            ReadError);
+            NotABitmap);
+        row("red mask of all 32 bits, pixels cut short",
+            With32(Bmp({.bpp = 16, .compression = 3}), 54, 0xffffffff).left(14 + 40 + 12),
+            NotABitmap);
+        row("8 bpp, biClrUsed 257", Bytes({.bpp = 8, .colourCount = 257}), NotABitmap);
+        row("1 bpp, biClrUsed 300", Bytes({.bpp = 1, .colourCount = 300}), NotABitmap);
+        row("RLE8, biClrUsed 257, palette cut short",
+            With32(rle8, 46, 257).left(PixelOffset(rle8) + 4), NotABitmap);
         row("RLE8 cut in half", PixelsCutInHalf(rle8), ReadError);
         row("RLE8 cut inside a literal run", rle8.left(PixelOffset(rle8) + 4), ReadError);
         const QByteArray delta = Bmp({.bpp = 8, .compression = 1, .rleDelta = true});
@@ -647,8 +655,6 @@ private slots:
         row("V5 32 bpp, another alpha mask",
             {.headerSize = 124, .bpp = 32, .alphaMask = 0x000000ff});
         row("V5 24 bpp, reserved field set", {.headerSize = 124, .v5Reserved = 1});
-        row("8 bpp, biClrUsed 257", {.bpp = 8, .colourCount = 257}, ReadError);
-        row("1 bpp, biClrUsed 300", {.bpp = 1, .colourCount = 300}, ReadError);
         row("2 planes", {.planes = 2}, NotABitmap);
         row("0 planes", {.planes = 0, .bpp = 8}, NotABitmap);
         row("OS/2 2 planes", {.headerSize = 12, .planes = 2}, NotABitmap);
