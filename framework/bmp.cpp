@@ -6,9 +6,7 @@
 #include "error.h"
 #include "files.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 #include <QtEndian>
 
 #include <algorithm>
@@ -17,15 +15,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-// Qt's BMP reader decodes every common variant, but it accepts a file whose pixel data is cut
-// short and leaves the missing rows uninitialised. So the file is first checked here: its
-// headers, palette and pixel data must all be in it. The plain files, uncompressed palette, 24-
-// or 32-bit pixels after a 12-, 40-, V4 or V5 header, are then decoded here exactly as Qt would:
-// the shipped tiles are such files, and Qt's first image reader lists and reads every image
-// plugin installed, a start-up cost for nothing. Qt decodes the rest, except for pixels made of
-// bit fields (16 bits, or 32 bits with colour masks): Qt 6.4 widens a 5-bit channel by a shift
-// (31 gives 248), Qt 6.8 to the full range (31 gives 255), and a skin must look the same on
-// every system. So these are decoded here, the classic way.
+// Every variant a skin may hold is decoded here: Qt's reader would first list and load every
+// image plugin installed (a start-up cost for nothing), accepts a file whose pixels are cut
+// short with the missing rows uninitialised, and widens a 5-bit channel differently from one
+// version to the next (Qt 6.4 gives 248 for 31, Qt 6.8 255), where a skin must look the same on
+// every system. The headers, palette and pixels must all be in the file; a well-formed file is
+// read as Qt 6.4's reader read it, so that a skin looks as it always has.
 
 namespace framework {
 namespace {
@@ -34,7 +29,6 @@ constexpr qint64 kFileHeaderSize = 14;
 constexpr quint32 kCoreHeaderSize = 12; // OS/2 1.x: 16-bit sizes, 3-byte palette entries
 constexpr quint32 kWindows3HeaderSize = 40;
 constexpr quint32 kV4HeaderSize = 108; // from here on the colour masks are in the info header
-constexpr quint32 kV5HeaderSize = 124;
 constexpr quint32 kRle8 = 1, kRle4 = 2, kBitFields = 3;
 
 [[noreturn]] void ReadError() {
@@ -52,7 +46,8 @@ quint32 U32(const QByteArray& bytes, qint64 at) {
     return qFromLittleEndian<quint32>(bytes.constData() + at);
 }
 
-// What the info header says about the size of what follows it.
+// What the info header says. Every header but the OS/2 1.x one starts with the 40 bytes of the
+// Windows 3 one: 52 and 56 bytes add the colour masks, 64 is OS/2 2.x, 108 and 124 V4 and V5.
 struct InfoHeader {
     quint32 size = 0;
     qint64 width = 0;
@@ -61,6 +56,12 @@ struct InfoHeader {
     int bpp = 0;
     quint32 compression = 0;
     quint32 colours = 0;
+
+    bool rle() const { return compression == kRle8 || compression == kRle4; }
+    qint64 rows() const { return std::abs(height); }
+    qint64 stride() const { return (width * bpp + 31) / 32 * 4; }
+    qint64 paletteEntries() const { return bpp > 8 ? 0 : colours ? colours : 1 << bpp; }
+    int entrySize() const { return size == kCoreHeaderSize ? 3 : 4; }
 };
 
 InfoHeader ReadInfoHeader(const QByteArray& bytes) {
@@ -85,7 +86,7 @@ InfoHeader ReadInfoHeader(const QByteArray& bytes) {
 // The file header and the whole info header, as far as the file can hold them. The file
 // header is read whole before its signature is looked at, so a file shorter than that is cut
 // short, whatever it holds.
-void CheckHeaders(const QByteArray& bytes) {
+InfoHeader ReadHeaders(const QByteArray& bytes) {
     if (bytes.size() < kFileHeaderSize)
         ReadError();
     if (!bytes.startsWith("BM"))
@@ -93,163 +94,120 @@ void CheckHeaders(const QByteArray& bytes) {
     if (bytes.size() < kFileHeaderSize + 4)
         ReadError();
     const quint32 size = U32(bytes, 14);
-    // 12: OS/2 1.x; 40: Windows 3; 52, 56: 40 + colour masks; 64: OS/2 2.x; 108, 124: V4, V5.
     if (size != 12 && size != 40 && size != 52 && size != 56 && size != 64 && size != 108 &&
         size != 124)
         NotABitmap();
     if (bytes.size() < kFileHeaderSize + size)
         ReadError();
+    return ReadInfoHeader(bytes);
 }
 
-// Qt reads a 52- or 56-byte info header as an OS/2 one. Such a header is a 40-byte one
-// followed by the colour masks, so it is rewritten as that: the masks Qt uses stay after it.
-void RewriteMaskedHeader(QByteArray& bytes) {
-    const quint32 size = U32(bytes, 14);
-    if (size != 52 && size != 56)
-        return;
-    const qint64 masks = U32(bytes, 30) == kBitFields ? 12 : 0;
-    const qint64 dropped = size - 40 - masks;
-    bytes.remove(kFileHeaderSize + 40 + masks, dropped);
-    qToLittleEndian<quint32>(40, bytes.data() + 14);
-    const quint32 offBits = U32(bytes, 10);
-    qToLittleEndian<quint32>(offBits > dropped ? offBits - dropped : 0, bytes.data() + 10);
-}
-
-// Follows an RLE8 or RLE4 stream and tells whether it ends inside the file: at its
-// end-of-bitmap marker, or once every row is filled.
-bool RleStreamComplete(const QByteArray& bytes, qint64 at, const InfoHeader& h) {
-    const qint64 end = bytes.size(), rows = std::abs(h.height);
-    const auto byte = [&](qint64 i) { return static_cast<quint8>(bytes[i]); };
-    qint64 x = 0, y = 0;
-    while (y < rows) {
-        if (at + 2 > end)
-            return y == rows - 1 && x >= h.width;
-        const int count = byte(at), code = byte(at + 1);
-        at += 2;
-        if (count > 0) { // a run of one value
-            x += count;
-            continue;
-        }
-        if (code == 0) { // end of line
-            x = 0;
-            ++y;
-        } else if (code == 1) { // end of bitmap
-            return true;
-        } else if (code == 2) { // skip ahead: columns, then rows
-            if (at + 2 > end)
-                return false;
-            x += byte(at);
-            y += byte(at + 1);
-            at += 2;
-        } else { // `code` literal pixels, padded to an even number of bytes
-            const qint64 literal = h.compression == kRle4 ? (code + 1) / 2 : code;
-            if (at + literal > end)
-                return false;
-            at += literal + literal % 2;
-            x += code;
-        }
-    }
-    return true;
-}
-
-// The largest picture decoded, counted as the tile made from it, four bytes a pixel: 128 MB, the
-// default allocation limit of Qt 6.4. Qt 6.8 doubled its default, so the limit is our own; a
-// lower one set on Qt (as the fuzz targets do) still holds, as Qt itself would refuse above it.
-qint64 PictureLimit() {
-    constexpr qint64 kLimit = qint64(128) << 20;
-    const qint64 qtLimit = qint64(QImageReader::allocationLimit()) << 20;
-    return qtLimit > 0 ? std::min(qtLimit, kLimit) : kLimit;
-}
-
-// The palette and the pixel data, once the headers are accepted. Returns where the pixel data
-// starts.
-qint64 CheckData(const QByteArray& bytes, const InfoHeader& h) {
-    if (h.width <= 0 || h.height == 0 || h.bpp == 0) // Qt refuses them too; the sums need this
+// The fields a header may not hold, whatever follows it.
+void JudgeHeader(const InfoHeader& h, qint64 pictureLimit) {
+    const int bpp = h.bpp;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
         NotABitmap();
-    // A picture over the limit is refused, however small its file (an RLE stream can end at
-    // once and leave every pixel to be made).
-    if (std::abs(h.height) > PictureLimit() / 4 / h.width)
+    if (h.planes != 1)
         NotABitmap();
-    qint64 at = kFileHeaderSize + h.size;
-    if (h.size < kV4HeaderSize && h.compression == kBitFields)
+    const bool compression = h.compression == 0 || (bpp == 8 && h.compression == kRle8) ||
+                             (bpp == 4 && h.compression == kRle4) ||
+                             ((bpp == 16 || bpp == 32) && h.compression == kBitFields);
+    if (!compression)
+        NotABitmap();
+    if (h.width <= 0 || h.height == 0)
+        NotABitmap();
+    // Counted as the tile made from it, four bytes a pixel: an RLE stream can end at once and
+    // leave every pixel to be made, however small its file.
+    if (h.rows() > pictureLimit / 4 / h.width)
+        NotABitmap();
+    if (h.paletteEntries() > 256)
+        NotABitmap();
+}
+
+// The red, green and blue masks, and a V4 or V5 header's alpha mask, of a picture made of bit
+// fields. A 16-bit picture without masks is 5-5-5.
+QList<quint32> ColourMasks(const QByteArray& bytes, const InfoHeader& h) {
+    if (h.compression != kBitFields)
+        return {0x7c00, 0x03e0, 0x001f};
+    // After a Windows 3 or OS/2 2.x header; inside the others, after its first 40 bytes.
+    const bool after = h.size == kWindows3HeaderSize || h.size == 64;
+    const qint64 at = kFileHeaderSize + (after ? h.size : kWindows3HeaderSize);
+    if (after && bytes.size() < at + 12)
+        ReadError();
+    QList<quint32> masks{U32(bytes, at), U32(bytes, at + 4), U32(bytes, at + 8)};
+    if (h.size >= kV4HeaderSize)
+        masks << U32(bytes, at + 12);
+    // No channel can be widened from 32 bits (Qt 6.4 refused such a header too).
+    if (masks.contains(0xffffffff))
+        NotABitmap();
+    return masks;
+}
+
+// Where the pixels start: after the palette or the masks that follow the header, and at
+// bfOffBits unless that points back into them.
+qint64 PixelsAt(const QByteArray& bytes, const InfoHeader& h) {
+    qint64 at = kFileHeaderSize + h.size + h.paletteEntries() * h.entrySize();
+    if (h.compression == kBitFields && (h.size == kWindows3HeaderSize || h.size == 64))
         at += 12;
-    if (h.bpp <= 8) {
-        const qint64 entries = h.colours ? h.colours : 1 << h.bpp;
-        at += entries * (h.size == kCoreHeaderSize ? 3 : 4);
-    }
     if (at > bytes.size())
         ReadError();
-    // The pixels start at bfOffBits, unless that points back into the headers.
     at = std::max<qint64>(at, U32(bytes, 10));
     if (at > bytes.size())
-        ReadError();
-    if (h.compression == kRle8 || h.compression == kRle4) {
-        if (!RleStreamComplete(bytes, at, h))
-            ReadError();
-        return at;
-    }
-    const qint64 stride = (h.width * h.bpp + 31) / 32 * 4;
-    if ((bytes.size() - at) / stride < std::abs(h.height))
         ReadError();
     return at;
 }
 
-bool MadeOfBitFields(const InfoHeader& h) {
-    return h.bpp == 16 || (h.bpp == 32 && h.compression == kBitFields);
+// The palette as colours. An index past it gives opaque black, as Qt's indexed picture turned
+// into RGB32 did; but at 1 bit the second colour of a palette of one gives white.
+QList<QRgb> ColourTable(const QByteArray& bytes, const InfoHeader& h) {
+    QList<QRgb> table(256, qRgb(0, 0, 0));
+    if (h.bpp == 1 && h.paletteEntries() == 1)
+        table[1] = qRgb(255, 255, 255);
+    const auto* at = reinterpret_cast<const uchar*>(bytes.constData()) + kFileHeaderSize + h.size;
+    for (int i = 0; i < h.paletteEntries(); ++i, at += h.entrySize())
+        table[i] = qRgb(at[2], at[1], at[0]);
+    return table;
 }
 
-// The plain files decoded here, as Qt would: their headers lay out every field the same way.
-bool Plain(const InfoHeader& h) {
-    const bool header = h.size == kCoreHeaderSize || h.size == kWindows3HeaderSize ||
-                        h.size == kV4HeaderSize || h.size == kV5HeaderSize;
-    const bool depth = h.bpp == 1 || h.bpp == 4 || h.bpp == 8 || h.bpp == 24 || h.bpp == 32;
-    return header && depth && h.compression == 0;
+// An opaque picture of the header's size. Tiles are drawn opaque: an alpha channel, if the file
+// has one, is dropped.
+QImage Picture(const InfoHeader& h) {
+    QImage image(int(h.width), int(h.rows()), QImage::Format_RGB32);
+    if (image.isNull())
+        ReadError();
+    return image;
 }
 
-// The picture as its rows come, top row first, into an opaque image of its size.
+// The uncompressed picture as its rows come, top row first.
 template <typename DecodeRow>
 QImage DecodeRows(const QByteArray& bytes, const InfoHeader& h, qint64 pixelsAt,
                   DecodeRow decodeRow) {
-    const int width = int(h.width), height = int(std::abs(h.height));
-    QImage image(width, height, QImage::Format_RGB32);
-    if (image.isNull())
+    if ((bytes.size() - pixelsAt) / h.stride() < h.rows())
         ReadError();
-    const qint64 stride = (h.width * h.bpp + 31) / 32 * 4;
+    QImage image = Picture(h);
+    const int width = image.width(), height = image.height();
     for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const uchar*>(bytes.constData()) + pixelsAt +
-                          stride * (h.height < 0 ? y : height - 1 - y);
+                          h.stride() * (h.height < 0 ? y : height - 1 - y);
         decodeRow(row, reinterpret_cast<QRgb*>(image.scanLine(y)), width);
     }
     return image;
 }
 
-// Qt's indexed picture turned into RGB32: an index past the palette gives opaque black, but at
-// 1 bit the second colour of a palette of one gives white.
-QList<QRgb> ColourTable(const QByteArray& bytes, const InfoHeader& h) {
-    const qint64 entries = h.colours ? h.colours : 1 << h.bpp;
-    if (entries > 256) // Qt refuses it once it reads the palette
-        ReadError();
-    const int entrySize = h.size == kCoreHeaderSize ? 3 : 4;
-    const auto* at = reinterpret_cast<const uchar*>(bytes.constData()) + kFileHeaderSize + h.size;
-    QList<QRgb> table(256, qRgb(0, 0, 0));
-    if (h.bpp == 1 && entries == 1)
-        table[1] = qRgb(255, 255, 255);
-    for (int i = 0; i < entries; ++i, at += entrySize)
-        table[i] = qRgb(at[2], at[1], at[0]);
-    return table;
-}
-
-QImage DecodePlain(const QByteArray& bytes, const InfoHeader& h, qint64 pixelsAt) {
-    if (h.bpp > 8) // blue, green, red, and at 32 bits a byte Qt does not show
-        return DecodeRows(bytes, h, pixelsAt, [&](const uchar* row, QRgb* out, int width) {
-            for (int x = 0; x < width; ++x, row += h.bpp / 8)
-                out[x] = qRgb(row[2], row[1], row[0]);
-        });
+QImage DecodeIndexed(const QByteArray& bytes, const InfoHeader& h, qint64 pixelsAt) {
     const QList<QRgb> table = ColourTable(bytes, h);
     const int bpp = h.bpp, perByte = 8 / bpp, mask = (1 << bpp) - 1;
     return DecodeRows(bytes, h, pixelsAt, [&](const uchar* row, QRgb* out, int width) {
         for (int x = 0; x < width; ++x) // the leftmost pixel in the high bits
             out[x] = table[row[x / perByte] >> (8 - bpp - x % perByte * bpp) & mask];
+    });
+}
+
+// Blue, green, red, and at 32 bits a byte that is not shown.
+QImage DecodeRgb(const QByteArray& bytes, const InfoHeader& h, qint64 pixelsAt) {
+    return DecodeRows(bytes, h, pixelsAt, [&](const uchar* row, QRgb* out, int width) {
+        for (int x = 0; x < width; ++x, row += h.bpp / 8)
+            out[x] = qRgb(row[2], row[1], row[0]);
     });
 }
 
@@ -270,20 +228,8 @@ private:
     int m_bits;
 };
 
-// A 16-bit pixel without masks is 5-5-5. The masks follow a Windows 3 or OS/2 2.x header and lie
-// inside a V4 or V5 one, whose alpha mask is not used: tiles are opaque.
-QImage DecodeBitFields(const QByteArray& bytes, const InfoHeader& h, qint64 pixelsAt) {
-    QList<quint32> masks{0x7c00, 0x03e0, 0x001f};
-    if (h.compression == kBitFields) {
-        const qint64 at =
-            kFileHeaderSize + (h.size >= kV4HeaderSize ? kWindows3HeaderSize : h.size);
-        masks = {U32(bytes, at), U32(bytes, at + 4), U32(bytes, at + 8)};
-        if (h.size >= kV4HeaderSize)
-            masks << U32(bytes, at + 12);
-        // Qt 6.4 refuses a mask of all 32 bits (Qt 6.8 no longer does): refused everywhere.
-        if (masks.contains(0xffffffff))
-            ReadError();
-    }
+QImage DecodeBitFields(const QByteArray& bytes, const InfoHeader& h, const QList<quint32>& masks,
+                       qint64 pixelsAt) {
     const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
     return DecodeRows(bytes, h, pixelsAt, [&](const uchar* row, QRgb* out, int width) {
         for (int x = 0; x < width; ++x) {
@@ -294,45 +240,83 @@ QImage DecodeBitFields(const QByteArray& bytes, const InfoHeader& h, qint64 pixe
     });
 }
 
-QImage Decode(QByteArray& bytes) {
-    CheckHeaders(bytes);
-    RewriteMaskedHeader(bytes);
-    const InfoHeader h = ReadInfoHeader(bytes);
-    if (Plain(h)) {
-        // Qt's only other refusal of such a header is of its size, which CheckData refuses too.
-        if (h.planes != 1)
-            NotABitmap();
-        return DecodePlain(bytes, h, CheckData(bytes, h));
+// An RLE8 or RLE4 stream: runs of one value (two alternating at 4 bits), literal runs padded to
+// an even number of bytes, and escapes for the end of a line, of the picture, and a skip ahead.
+// The pixels it skips take colour 0. Pixels past the end of their row are dropped, and a skip
+// past the last row ends the picture, as on Windows; the stream's first row is the bottom one
+// unless the height is negative. The stream may stop without its end marker once the last row is
+// full; cut anywhere else, the file is cut short.
+QImage DecodeRle(const QByteArray& bytes, const InfoHeader& h, qint64 at) {
+    const QList<QRgb> table = ColourTable(bytes, h);
+    QImage image = Picture(h);
+    image.fill(table[0]);
+    const bool four = h.compression == kRle4;
+    const qint64 end = bytes.size(), width = h.width, rows = h.rows();
+    const auto byte = [&](qint64 i) { return static_cast<quint8>(bytes[i]); };
+    qint64 x = 0, y = 0;
+    // Pixel i of a run whose values come from `value`, from the current position on.
+    const auto put = [&](qint64 count, auto value) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(int(h.height < 0 ? y : rows - 1 - y)));
+        for (qint64 i = 0; i < count && x + i < width; ++i)
+            line[x + i] = table[value(i)];
+        x += count;
+    };
+    while (y < rows) {
+        if (at + 2 > end) {
+            if (y == rows - 1 && x >= width)
+                break;
+            ReadError();
+        }
+        const int count = byte(at), code = byte(at + 1);
+        at += 2;
+        if (count > 0) {
+            put(count, [&](qint64 i) { return four ? (i % 2 ? code & 15 : code >> 4) : code; });
+        } else if (code == 0) { // end of line
+            x = 0;
+            ++y;
+        } else if (code == 1) { // end of picture
+            break;
+        } else if (code == 2) { // skip ahead: columns, then rows
+            if (at + 2 > end)
+                ReadError();
+            x += byte(at);
+            y += byte(at + 1);
+            at += 2;
+        } else { // `code` literal pixels
+            const qint64 literal = four ? (code + 1) / 2 : code;
+            if (at + literal > end)
+                ReadError();
+            const qint64 from = at;
+            put(code, [&](qint64 i) {
+                return four ? byte(from + i / 2) >> (i % 2 ? 0 : 4) & 15 : byte(from + i);
+            });
+            at += literal + literal % 2;
+        }
     }
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "bmp");
-    // Reads and judges the headers only; a top-down image has a negative height here.
-    if (reader.size() == QSize())
-        NotABitmap();
-    const qint64 pixelsAt = CheckData(bytes, h);
-    if (MadeOfBitFields(h))
-        return DecodeBitFields(bytes, h, pixelsAt);
-    QImage image;
-    if (h.compression == kRle8 || h.compression == kRle4) {
-        // Qt decodes into this image and leaves the pixels an RLE stream skips as they were:
-        // make them colour 0 rather than whatever the memory held.
-        image = QImage(int(h.width), int(std::abs(h.height)), QImage::Format_Indexed8);
-        image.fill(0);
-    }
-    // The headers were accepted and the file is complete: what still fails is its content.
-    if (!reader.read(&image))
-        ReadError();
-    // Tiles are drawn opaque: an alpha channel, if the file has one, is dropped.
-    return image.convertToFormat(QImage::Format_RGB32);
+    return image;
+}
+
+QImage Decode(const QByteArray& bytes, qint64 pictureLimit) {
+    const InfoHeader h = ReadHeaders(bytes);
+    JudgeHeader(h, pictureLimit);
+    const bool bitFields = h.bpp == 16 || (h.bpp == 32 && h.compression == kBitFields);
+    const QList<quint32> masks = bitFields ? ColourMasks(bytes, h) : QList<quint32>();
+    const qint64 pixelsAt = PixelsAt(bytes, h);
+    if (h.rle())
+        return DecodeRle(bytes, h, pixelsAt);
+    if (bitFields)
+        return DecodeBitFields(bytes, h, masks, pixelsAt);
+    if (h.bpp <= 8)
+        return DecodeIndexed(bytes, h, pixelsAt);
+    return DecodeRgb(bytes, h, pixelsAt);
 }
 
 } // namespace
 
-QImage DecodeBitmap(QByteArray bytes) {
+QImage DecodeBitmap(const QByteArray& bytes, qint64 pictureLimit) {
     if (bytes.isEmpty())
         return QImage();
-    return Decode(bytes);
+    return Decode(bytes, pictureLimit);
 }
 
 QImage LoadBitmap(const QString& path, const QString& shownPath) {

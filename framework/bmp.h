@@ -14,11 +14,16 @@ namespace framework {
 //                                            stands for the path in the message,
 //   "Erreur de lecture du flux"              when it ends before its header or pixels are complete,
 //   "Image bitmap incorrecte"                when it is not a bitmap, or its header is refused
-//                                            (a picture over 128 MB as 32-bit pixels too).
+//                                            (a palette of more than 256 colours, a colour
+//                                            mask of all 32 bits, a picture over the limit).
 // A file of zero length is no error: it gives a null (empty) image.
 QImage LoadBitmap(const QString& path, const QString& shownPath = {});
 
-// The same for the bytes of a file already read: every error but the first.
-QImage DecodeBitmap(QByteArray bytes);
+// The largest picture, counted as the tile made from it, four bytes a pixel.
+constexpr qint64 kBitmapPictureLimit = qint64(128) << 20;
+
+// The same for the bytes of a file already read: every error but the first. A lower limit
+// lets the fuzz target spend its time on the format rather than on filling huge pictures.
+QImage DecodeBitmap(const QByteArray& bytes, qint64 pictureLimit = kBitmapPictureLimit);
 
 } // namespace framework

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // LoadBitmap on the bytes of any file: it returns an opaque image of the size its header gives,
-// or raises one of the two errors of a file that could be opened. Nothing else. A plain file it
-// decodes itself gives what Qt's reader gives.
+// or raises one of the two errors of a file that could be opened. Nothing else. A plain file, one
+// that Qt's reader reads the same way, gives what that reader gives.
 #include "framework/bmp.h"
 #include "framework/error.h"
 
@@ -15,10 +15,13 @@
 #include <cstdlib>
 #include <string_view>
 
-// A lower limit than the reader's own 128 MB, which it keeps below Qt's: the same refusal, but
-// the fuzzer's time goes on the format rather than on filling huge pictures.
+// A lower limit than the reader's own 128 MB: the same refusal, but the fuzzer's time goes on the
+// format rather than on filling huge pictures. Qt's reader, which the plain files are checked
+// against, gets it too.
+constexpr int kLimitMb = 8;
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    QImageReader::setAllocationLimit(8);
+    QImageReader::setAllocationLimit(kLimitMb);
     return 0;
 }
 
@@ -28,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     QImage image;
     try {
-        image = framework::DecodeBitmap(bytes);
+        image = framework::DecodeBitmap(bytes, qint64(kLimitMb) << 20);
     } catch (const framework::Error& e) {
         const std::string_view message = e.what();
         if (message != "Erreur de lecture du flux" && message != "Image bitmap incorrecte")
@@ -50,11 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const qint64 height = core ? u16(20) : u32(22);
     if (image.width() != width || image.height() != std::abs(height))
         std::abort();
-    // And no bigger than Qt lets a picture be.
-    if (image.sizeInBytes() > qint64(QImageReader::allocationLimit()) * 1024 * 1024)
+    // And no bigger than the limit.
+    if (image.sizeInBytes() > qint64(kLimitMb) << 20)
         std::abort();
-    // A plain file, which the reader decodes without Qt, is what Qt makes of it: uncompressed,
-    // with a palette, 24 or 32 bits, after a 12-, 40-, V4 or V5 header.
+    // A plain file is what Qt makes of it: uncompressed, with a palette, 24 or 32 bits, after a
+    // 12-, 40-, V4 or V5 header.
     const quint32 headerSize = qFromLittleEndian<quint32>(bytes.constData() + 14);
     const int bpp = qFromLittleEndian<quint16>(bytes.constData() + (core ? 24 : 28));
     const bool plainHeader =

@@ -2,15 +2,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Draws the shipped skins' tiles, synthesises their sounds, and makes the alert sound and the
-// program's icon. Only basic floating-point operations and our own sine and exponential are used
-// (no libm), so the same source gives the same bytes everywhere and the committed files can be
-// checked against it.
+// program's icon. The committed files are checked against what it makes by their pixels and
+// samples, not their bytes: the C library's maths may move a sample by one step, and libpng's
+// compression may change, from one system to another.
 //
 // Usage: kestrimo_skingen <assets folder>
 
 #include "game/outputs.h"
 
+#include <png.h>
+
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -217,18 +220,6 @@ constexpr std::array<Rgb, 16> kVga{{{0, 0, 0},
                                     {255, 0, 255},
                                     {0, 255, 255},
                                     {255, 255, 255}}};
-
-// ---- Numbers ----
-
-// floor() for the small values used here.
-double floorOf(double x) {
-    const auto i = static_cast<long long>(x);
-    return static_cast<double>(x < static_cast<double>(i) ? i - 1 : i);
-}
-
-double roundOf(double x) {
-    return floorOf(x + 0.5);
-}
 
 // ---- Pictures ----
 
@@ -484,7 +475,7 @@ Canvas icon(int size = 32) {
     };
     const double s = size / 32.0;
     const auto px = [s](double at32, int least) {
-        const int n = static_cast<int>(roundOf(at32 * s));
+        const int n = static_cast<int>(std::floor(at32 * s + 0.5));
         return n < least ? least : n;
     };
     Canvas c(size, size, vga.face);
@@ -601,181 +592,30 @@ std::string bmp4(const Canvas& c) {
     return b.data();
 }
 
-// PNG, 16-colour palette, compressed by our own small deflate, so the bytes are the same
-// wherever the generator runs.
-std::uint32_t crc32(std::string_view bytes) {
-    static const auto table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k)
-                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (char byte : bytes)
-        c = table[(c ^ static_cast<std::uint8_t>(byte)) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
-
-std::uint32_t adler32(std::string_view bytes) {
-    std::uint32_t a = 1, b = 0;
-    for (char byte : bytes) {
-        a = (a + static_cast<std::uint8_t>(byte)) % 65521;
-        b = (b + a) % 65521;
-    }
-    return b << 16 | a;
-}
-
-// Bits in deflate's order: values from their lowest bit, Huffman codes from their highest.
-class BitWriter {
-public:
-    void bits(std::uint32_t value, int count) {
-        for (int i = 0; i < count; ++i)
-            bit(value >> i & 1);
-    }
-    void code(std::uint32_t value, int length) {
-        for (int i = length - 1; i >= 0; --i)
-            bit(value >> i & 1);
-    }
-    std::string finish() {
-        if (m_used)
-            m_out.push_back(static_cast<char>(m_byte));
-        m_used = m_byte = 0;
-        return m_out;
-    }
-
-private:
-    void bit(std::uint32_t b) {
-        m_byte |= b << m_used;
-        if (++m_used == 8) {
-            m_out.push_back(static_cast<char>(m_byte));
-            m_used = m_byte = 0;
-        }
-    }
-    std::string m_out;
-    std::uint32_t m_byte = 0;
-    int m_used = 0;
-};
-
-// A literal or length symbol in the fixed Huffman code.
-void fixedSymbol(BitWriter& w, unsigned symbol) {
-    if (symbol < 144)
-        w.code(0x30 + symbol, 8);
-    else if (symbol < 256)
-        w.code(0x190 + symbol - 144, 9);
-    else if (symbol < 280)
-        w.code(symbol - 256, 7);
-    else
-        w.code(0xC0 + symbol - 280, 8);
-}
-
-// One fixed-Huffman block; each match is the longest of the last place its three bytes were
-// seen, one byte back and one row back.
-std::string deflate(std::string_view data, std::size_t rowBytes) {
-    constexpr std::array<unsigned, 29> lengthBase{3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
-                                                  15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
-                                                  67, 83, 99, 115, 131, 163, 195, 227, 258};
-    constexpr std::array<int, 29> lengthExtra{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                              2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-    constexpr std::array<unsigned, 30> distanceBase{
-        1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
-        193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-    constexpr std::array<int, 30> distanceExtra{0, 0, 0,  0,  1,  1,  2,  2,  3,  3,
-                                                4, 4, 5,  5,  6,  6,  7,  7,  8,  8,
-                                                9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
-    BitWriter w;
-    w.bits(1, 1); // the last block
-    w.bits(1, 2); // fixed codes
-    std::vector<std::size_t> seen(1 << 12, SIZE_MAX);
-    const auto key = [&](std::size_t i) {
-        return (static_cast<std::uint8_t>(data[i]) << 4 ^
-                static_cast<std::uint8_t>(data[i + 1]) << 2 ^
-                static_cast<std::uint8_t>(data[i + 2])) &
-               0xFFF;
-    };
-    std::size_t i = 0;
-    while (i < data.size()) {
-        std::size_t bestLength = 0, bestDistance = 0;
-        std::array<std::size_t, 3> from{SIZE_MAX, i >= 1 ? i - 1 : SIZE_MAX,
-                                        i >= rowBytes ? i - rowBytes : SIZE_MAX};
-        if (i + 2 < data.size())
-            from[0] = seen[key(i)];
-        for (std::size_t start : from) {
-            if (start == SIZE_MAX || i - start > 32768)
-                continue;
-            std::size_t n = 0;
-            while (n < 258 && i + n < data.size() && data[start + n] == data[i + n])
-                ++n;
-            if (n > bestLength) {
-                bestLength = n;
-                bestDistance = i - start;
-            }
-        }
-        if (bestLength < 3) {
-            fixedSymbol(w, static_cast<std::uint8_t>(data[i]));
-            bestLength = 1;
-        } else {
-            std::size_t l = lengthBase.size() - 1;
-            while (lengthBase[l] > bestLength)
-                --l;
-            fixedSymbol(w, static_cast<unsigned>(257 + l));
-            w.bits(static_cast<std::uint32_t>(bestLength - lengthBase[l]), lengthExtra[l]);
-            std::size_t d = distanceBase.size() - 1;
-            while (distanceBase[d] > bestDistance)
-                --d;
-            w.code(static_cast<std::uint32_t>(d), 5);
-            w.bits(static_cast<std::uint32_t>(bestDistance - distanceBase[d]), distanceExtra[d]);
-        }
-        for (std::size_t k = 0; k < bestLength; ++k, ++i)
-            if (i + 2 < data.size())
-                seen[key(i)] = i;
-    }
-    fixedSymbol(w, 256);
-    return w.finish();
-}
-
-void u32be(std::string& out, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<char>(v >> shift & 0xFF));
-}
-
-void pngChunk(std::string& out, std::string_view type, const std::string& data) {
-    u32be(out, static_cast<std::uint32_t>(data.size()));
-    const std::string body = std::string(type) + data;
-    out += body;
-    u32be(out, crc32(body));
-}
-
+// PNG with the 16-colour palette, which libpng writes four bits a pixel.
 std::string png4(const Canvas& c) {
-    const auto rowBytes = static_cast<std::size_t>((c.width() + 1) / 2);
-    std::string rows;
-    for (int y = 0; y < c.height(); ++y) {
-        rows.push_back(0); // no filter
-        for (int x = 0; x < c.width(); x += 2) {
-            const unsigned right = x + 1 < c.width() ? vgaIndex(c.at(x + 1, y)) : 0;
-            rows.push_back(static_cast<char>(vgaIndex(c.at(x, y)) << 4 | right));
-        }
-    }
-    std::string z{'\x78', '\x01'};
-    z += deflate(rows, rowBytes + 1);
-    u32be(z, adler32(rows));
-
-    std::string header;
-    u32be(header, static_cast<std::uint32_t>(c.width()));
-    u32be(header, static_cast<std::uint32_t>(c.height()));
-    header += std::string{'\x04', '\x03', '\0', '\0', '\0'}; // 4 bits, palette
-    std::string palette;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(c.width());
+    image.height = static_cast<png_uint_32>(c.height());
+    image.format = PNG_FORMAT_RGB_COLORMAP;
+    image.colormap_entries = kVga.size();
+    std::vector<std::uint8_t> colours;
     for (const Rgb& p : kVga)
-        palette +=
-            std::string{static_cast<char>(p.r), static_cast<char>(p.g), static_cast<char>(p.b)};
-    std::string out = "\x89PNG\r\n\x1A\n";
-    pngChunk(out, "IHDR", header);
-    pngChunk(out, "PLTE", palette);
-    pngChunk(out, "IDAT", z);
-    pngChunk(out, "IEND", {});
+        colours.insert(colours.end(), {p.r, p.g, p.b});
+    std::vector<std::uint8_t> indices;
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x)
+            indices.push_back(static_cast<std::uint8_t>(vgaIndex(c.at(x, y))));
+    png_alloc_size_t size = 0;
+    const auto writeTo = [&](void* buffer) {
+        if (!png_image_write_to_memory(&image, buffer, &size, 0, indices.data(), 0, colours.data()))
+            throw std::runtime_error(std::string("libpng: ") + image.message);
+    };
+    writeTo(nullptr); // the size alone
+    std::string out(size, '\0');
+    writeTo(out.data());
+    out.resize(size);
     return out;
 }
 
@@ -813,42 +653,13 @@ void write(const fs::path& path, const std::string& bytes) {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Taylor series to x^11 after reducing to [-pi/2, pi/2]: error below 1e-7, far under one
-// 16-bit step.
-double sine(double x) {
-    x -= 2 * kPi * floorOf((x + kPi) / (2 * kPi));
-    if (x > kPi / 2)
-        x = kPi - x;
-    else if (x < -kPi / 2)
-        x = -kPi - x;
-    const double x2 = x * x;
-    return x * (1 - x2 / 6 * (1 - x2 / 20 * (1 - x2 / 42 * (1 - x2 / 72 * (1 - x2 / 110)))));
-}
-
-// e^x for x <= 0: halve until small, Taylor series, square back.
-double expOf(double x) {
-    int halvings = 0;
-    while (x < -0.5) {
-        x /= 2;
-        ++halvings;
-    }
-    double term = 1, sum = 1;
-    for (int n = 1; n < 14; ++n) {
-        term *= x / n;
-        sum += term;
-    }
-    while (halvings-- > 0)
-        sum *= sum;
-    return sum;
-}
-
 // Raised-cosine ramp from 0 at t = 0 to 1 at t = length, so sounds start and stop without a click.
 double ramp(double t, double length) {
     if (t <= 0)
         return 0;
     if (t >= length)
         return 1;
-    return 0.5 - 0.5 * sine(kPi * t / length + kPi / 2);
+    return 0.5 - 0.5 * std::sin(kPi * t / length + kPi / 2);
 }
 
 double fades(double t, double length, double in, double out) {
@@ -876,7 +687,7 @@ std::vector<std::int16_t> pcm(const std::vector<double>& wave, double peak) {
     std::vector<std::int16_t> out;
     out.reserve(wave.size() + kTailSamples);
     for (double v : wave)
-        out.push_back(static_cast<std::int16_t>(floorOf(v * scale + 0.5)));
+        out.push_back(static_cast<std::int16_t>(std::floor(v * scale + 0.5)));
     out.insert(out.end(), kTailSamples, 0);
     return out;
 }
@@ -893,10 +704,10 @@ std::vector<std::int16_t> tick(const Voice& v) {
     for (std::size_t i = 0; i < w.size(); ++i) {
         const double t = static_cast<double>(i) / kRate;
         lowpass += 0.35 * (noise.next() - lowpass);
-        const double body = sine(2 * kPi * v.tickTone * t) +
-                            v.tickOvertoneGain * sine(2 * kPi * v.tickOvertone * t);
-        w[i] =
-            (body + v.tickNoise * lowpass) * expOf(-t / v.tickDecay) * fades(t, 0.03, 0.001, 0.008);
+        const double body = std::sin(2 * kPi * v.tickTone * t) +
+                            v.tickOvertoneGain * std::sin(2 * kPi * v.tickOvertone * t);
+        w[i] = (body + v.tickNoise * lowpass) * std::exp(-t / v.tickDecay) *
+               fades(t, 0.03, 0.001, 0.008);
     }
     return pcm(w, 0.55);
 }
@@ -909,11 +720,11 @@ std::vector<std::int16_t> boom(const Voice& v) {
     double lowpass = 0, phase = 0;
     for (std::size_t i = 0; i < w.size(); ++i) {
         const double t = static_cast<double>(i) / kRate;
-        const double frequency = v.boomLow + v.boomSweep * expOf(-t / v.boomSlide);
+        const double frequency = v.boomLow + v.boomSweep * std::exp(-t / v.boomSlide);
         phase += 2 * kPi * frequency / kRate;
         lowpass += 0.04 * (noise.next() - lowpass);
-        const double tone = sine(phase) + v.boomHarmonic * sine(2 * phase);
-        w[i] = (tone + v.boomRumble * lowpass) * expOf(-t / v.boomDecay) *
+        const double tone = std::sin(phase) + v.boomHarmonic * std::sin(2 * phase);
+        w[i] = (tone + v.boomRumble * lowpass) * std::exp(-t / v.boomDecay) *
                fades(t, length, 0.004, 0.08);
     }
     return pcm(w, 0.8);
@@ -925,8 +736,8 @@ void note(std::vector<double>& w, const Note& n, double second, double third) {
     for (std::size_t i = first; i < w.size(); ++i) {
         const double t = static_cast<double>(i - first) / kRate;
         const double x = 2 * kPi * n.frequency * t;
-        const double tone = sine(x) + second * sine(2 * x) + third * sine(3 * x);
-        w[i] += tone * expOf(-t / n.decay) * ramp(t, 0.004);
+        const double tone = std::sin(x) + second * std::sin(2 * x) + third * std::sin(3 * x);
+        w[i] += tone * std::exp(-t / n.decay) * ramp(t, 0.004);
     }
 }
 
@@ -948,8 +759,8 @@ std::vector<std::int16_t> ding() {
     for (std::size_t i = 0; i < w.size(); ++i) {
         const double t = static_cast<double>(i) / kRate;
         const double x = 2 * kPi * 1046.5 * t;
-        const double tone = sine(x) + 0.35 * sine(2.76 * x) + 0.15 * sine(5.4 * x);
-        w[i] = tone * expOf(-t / 0.06) * fades(t, length, 0.002, 0.03);
+        const double tone = std::sin(x) + 0.35 * std::sin(2.76 * x) + 0.15 * std::sin(5.4 * x);
+        w[i] = tone * std::exp(-t / 0.06) * fades(t, length, 0.002, 0.03);
     }
     return pcm(w, 0.5);
 }

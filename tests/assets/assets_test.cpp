@@ -2,11 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The shipped assets: every skin folder holds its fifteen files, well formed, and the generator
-// still remakes the committed files byte for byte.
+// still remakes the committed files: the same pixels, and samples within one step.
 
 #include "game/outputs.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -93,6 +94,83 @@ std::string soundFault(const std::string& b) {
     return {};
 }
 
+// A picture's pixels as 0xRRGGBB, row by row from the top.
+struct Picture {
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    bool operator==(const Picture&) const = default;
+};
+
+std::uint32_t rgb(const std::string& b, std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 2]) << 16 |
+                                      static_cast<std::uint8_t>(b[at + 1]) << 8 |
+                                      static_cast<std::uint8_t>(b[at]));
+}
+
+// An uncompressed bottom-up BMP of 4 or 24 bits, as the generator writes them; empty when it is
+// not one.
+Picture bmpPixels(const std::string& b) {
+    if (b.size() < 54)
+        return {};
+    const std::uint32_t width = u32(b, 18), height = u32(b, 22), bits = u16(b, 28);
+    if ((bits != 4 && bits != 24) || !bitmapFault(b, width, height, bits).empty())
+        return {};
+    Picture p{width, height, {}};
+    const std::size_t rowBytes = (width * bits + 31) / 32 * 4;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const std::size_t row = u32(b, 10) + (height - 1 - y) * rowBytes;
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const unsigned index =
+                static_cast<std::uint8_t>(b[row + x / 2]) >> (x % 2 ? 0 : 4) & 15;
+            p.pixels.push_back(bits == 4 ? rgb(b, 54 + index * 4) : rgb(b, row + x * 3));
+        }
+    }
+    return p;
+}
+
+// Any PNG, decoded by libpng; empty when it cannot be.
+Picture pngPixels(const std::string& b) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, b.data(), b.size()))
+        return {};
+    image.format = PNG_FORMAT_BGR;
+    std::string bgr(PNG_IMAGE_SIZE(image), '\0');
+    if (!png_image_finish_read(&image, nullptr, bgr.data(), 0, nullptr))
+        return {};
+    Picture p{image.width, image.height, {}};
+    for (std::size_t at = 0; at < bgr.size(); at += 3)
+        p.pixels.push_back(rgb(bgr, at));
+    return p;
+}
+
+// How a remade file differs from the committed one, by what it shows or plays: pixels, or
+// samples by more than one step (the C library's sine may round one the other way); empty when
+// it does not.
+std::string difference(const fs::path& name, const std::string& made,
+                       const std::string& committed) {
+    const std::string extension = name.extension().string();
+    if (extension == ".bmp" || extension == ".png") {
+        const auto decode = extension == ".bmp" ? bmpPixels : pngPixels;
+        const Picture a = decode(made), b = decode(committed);
+        if (a.pixels.empty() || b.pixels.empty())
+            return "not a picture";
+        return a == b ? "" : "other pixels";
+    }
+    if (extension != ".wav")
+        return made == committed ? "" : "other bytes";
+    if (made.size() != committed.size() || made.compare(0, 44, committed, 0, 44) != 0)
+        return "another header or length";
+    for (std::size_t at = 44; at + 1 < made.size(); at += 2) {
+        const int a = static_cast<std::int16_t>(u16(made, at));
+        const int b = static_cast<std::int16_t>(u16(committed, at));
+        if (std::abs(a - b) > 1)
+            return "sample " + std::to_string((at - 44) / 2) + ": " + std::to_string(a) +
+                   " against " + std::to_string(b);
+    }
+    return {};
+}
+
 // Test helpers: minimal well-formed files, to be spoilt one way at a time.
 void put16(std::string& b, std::size_t at, unsigned v) {
     b[at] = static_cast<char>(v & 0xFF);
@@ -169,6 +247,32 @@ TEST(AssetChecks, RejectSpoiltTiles) {
     };
     for (const auto& c : cases)
         EXPECT_NE(bitmapFault(c.bytes, 20, 20, 24), "") << c.what;
+}
+
+TEST(AssetChecks, CompareSoundsWithinOneStep) {
+    const std::string sound = goodSound();
+    const auto nudged = [&](int by) {
+        std::string b = sound;
+        put16(b, 44 + 2 * 50, static_cast<unsigned>(static_cast<std::int16_t>(u16(b, 144)) + by));
+        return b;
+    };
+    EXPECT_EQ(difference("a.wav", nudged(1), sound), "");
+    EXPECT_EQ(difference("a.wav", nudged(-1), sound), "");
+    EXPECT_NE(difference("a.wav", nudged(2), sound), "");
+    std::string longer = sound;
+    longer.append(2, '\0');
+    EXPECT_NE(difference("a.wav", longer, sound), "");
+}
+
+TEST(AssetChecks, ComparePicturesByPixels) {
+    const std::string tile = goodTile();
+    std::string otherPixel = tile, otherResolution = tile;
+    otherPixel[54 + 7] = 1;
+    put32(otherResolution, 38, 3780); // 96 dpi: the same pixels
+    EXPECT_EQ(difference("a.bmp", otherResolution, tile), "");
+    EXPECT_NE(difference("a.bmp", otherPixel, tile), "");
+    EXPECT_NE(difference("a.bmp", tile.substr(0, 100), tile.substr(0, 100)), "");
+    EXPECT_NE(difference("a.png", "not a PNG", "not a PNG"), "");
 }
 
 TEST(AssetChecks, RejectSpoiltSounds) {
@@ -274,7 +378,7 @@ TEST(ShippedAssets, GeneratorRemakesTheCommittedFiles) {
         if (!entry.is_regular_file())
             continue;
         const fs::path relative = fs::relative(entry.path(), out);
-        EXPECT_TRUE(readFile(entry.path()) == readFile(kAssets / relative))
+        EXPECT_EQ(difference(relative, readFile(entry.path()), readFile(kAssets / relative)), "")
             << relative << " differs from what the generator makes; run regenerate_assets";
         ++compared;
     }

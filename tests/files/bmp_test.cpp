@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QImageReader>
 #include <QScopeGuard>
@@ -364,6 +365,46 @@ Reading QtReading(QByteArray bytes) {
         return {{}, QString::fromUtf8(ReadError)};
     return {image.convertToFormat(QImage::Format_RGB32), {}};
 }
+
+// A small RLE picture with the palette white, red, green, blue, so a letter tells a pixel:
+// W R G B, K for the black of an index past the palette. The stream is given byte for byte.
+QByteArray RleFile(int compression, int width, int height, const QByteArray& stream) {
+    QByteArray info(40, 0);
+    for (const auto& [at, value] : {std::pair{0, 40u},
+                                    {4, quint32(width)},
+                                    {8, quint32(height)},
+                                    {16, quint32(compression)},
+                                    {32, 4u}})
+        qToLittleEndian(value, info.data() + at);
+    qToLittleEndian(quint16(1), info.data() + 12);
+    qToLittleEndian(quint16(compression == 1 ? 8 : 4), info.data() + 14);
+    const QByteArray palette("\xff\xff\xff\0\0\0\xff\0\0\xff\0\0\xff\0\0\0", 16);
+    QByteArray out = "BM";
+    const quint32 offBits = 14 + 40 + 16;
+    for (const quint32 field : {quint32(offBits + stream.size()), 0u, offBits}) {
+        char bytes[4];
+        qToLittleEndian(field, bytes);
+        out.append(bytes, 4);
+    }
+    return out + info + palette + stream;
+}
+
+// The picture's rows, top first, as letters.
+QStringList Letters(const QImage& image) {
+    const QHash<QRgb, QChar> letters{{qRgb(255, 255, 255), u'W'},
+                                     {qRgb(255, 0, 0), u'R'},
+                                     {qRgb(0, 255, 0), u'G'},
+                                     {qRgb(0, 0, 255), u'B'},
+                                     {qRgb(0, 0, 0), u'K'}};
+    QStringList rows;
+    for (int y = 0; y < image.height(); ++y) {
+        QString row;
+        for (int x = 0; x < image.width(); ++x)
+            row += letters.value(image.pixel(x, y), u'?');
+        rows << row;
+    }
+    return rows;
+}
 } // namespace
 
 Q_DECLARE_METATYPE(BmpLayout)
@@ -457,6 +498,60 @@ private slots:
         QCOMPARE(image, expected);
     }
 
+    // RLE streams, every escape and what a broken one does. Runs past their row and skips past
+    // the picture are clipped as on Windows, and the stream stays in step.
+    void decodesRleStreams_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("rows");
+        const auto row = [](const char* name, int compression, int width, int height,
+                            const QByteArray& stream, const QStringList& rows) {
+            QTest::newRow(name) << RleFile(compression, width, height, stream) << rows;
+        };
+        const auto bytes = [](std::initializer_list<int> list) {
+            QByteArray b;
+            for (const int v : list)
+                b.append(char(v));
+            return b;
+        };
+        row("RLE8 runs, a padded literal, end of line", 1, 4, 2,
+            bytes({1, 1, 0, 3, 2, 3, 1, 0, 0, 0, 4, 2, 0, 1}), {"GGGG", "RGBR"});
+        row("RLE4 run of two values, literal of three", 2, 4, 2,
+            bytes({4, 0x12, 0, 0, 0, 3, 0x23, 0x10, 0, 1}), {"GBRW", "RGRG"});
+        row("RLE4 literal of five, padded", 2, 6, 2,
+            bytes({0, 5, 0x12, 0x31, 0x20, 0, 1, 0x33, 0, 1}), {"WWWWWW", "RGBRGB"});
+        row("run past the end of the last row", 1, 4, 2, bytes({2, 3, 0, 0, 1, 2, 5, 1, 0, 1}),
+            {"GRRR", "BBWW"});
+        row("literal past the end of its row", 1, 4, 2,
+            bytes({0, 5, 1, 2, 3, 1, 2, 0, 1, 3, 0, 0, 4, 3, 0, 1}), {"BBBB", "RGBR"});
+        row("skip inside the picture", 1, 4, 2, bytes({0, 2, 1, 1, 2, 2, 0, 1}), {"WGGW", "WWWW"});
+        row("skip past the right edge", 1, 4, 2, bytes({1, 1, 0, 2, 5, 0, 1, 2, 0, 0, 1, 3, 0, 1}),
+            {"BWWW", "RWWW"});
+        row("skip past the last row", 1, 4, 2, bytes({1, 1, 0, 2, 0, 5, 4, 2, 0, 1}),
+            {"WWWW", "RWWW"});
+        row("RLE8 index past the palette", 1, 4, 2, bytes({2, 9, 2, 1, 0, 1}), {"WWWW", "KKRR"});
+        row("RLE4 index past the palette", 2, 4, 2, bytes({2, 0xf1, 0, 3, 0x1f, 0x20, 0, 1}),
+            {"WWWW", "KRRK"});
+        row("top-down", 1, 4, -2, bytes({4, 1, 0, 0, 4, 2, 0, 1}), {"RRRR", "GGGG"});
+        row("no end marker after the last row", 1, 4, 2, bytes({4, 1, 0, 0, 4, 2}),
+            {"GGGG", "RRRR"});
+        row("cut before the last row is full", 1, 4, 2, bytes({4, 1, 0, 0, 2, 2}), {});
+        row("cut inside a run", 1, 4, 2, bytes({4, 1, 0, 0, 4}), {});
+        row("cut inside a skip", 1, 4, 2, bytes({4, 1, 0, 2, 1}), {});
+        row("cut inside a literal", 2, 4, 2, bytes({0, 4, 0x12}), {});
+    }
+    void decodesRleStreams() {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, rows);
+        try {
+            const QImage image = framework::DecodeBitmap(file);
+            QCOMPARE(image.format(), QImage::Format_RGB32);
+            QCOMPARE(Letters(image), rows);
+        } catch (const framework::Error& e) {
+            QVERIFY2(rows.isEmpty(), e.what()); // cut short
+            QCOMPARE(QString::fromUtf8(e.what()), QString::fromUtf8(ReadError));
+        }
+    }
+
     void rejectsBrokenFile_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
@@ -480,11 +575,19 @@ private slots:
         row("24 bpp pixel data one byte short", Bmp({.bpp = 24}).chopped(1), ReadError);
         row("bit field masks cut short", Bmp({.bpp = 32, .compression = 3}).left(14 + 40 + 6),
             ReadError);
+        // Headers the reader refuses, however much follows them.
         row("red mask of all 32 bits", With32(Bmp({.bpp = 16, .compression = 3}), 54, 0xffffffff),
-            ReadError);
+            NotABitmap);
         row("V5 alpha mask of all 32 bits",
             With32(Bmp({.headerSize = 124, .bpp = 32, .compression = 3}), 66, 0xffffffff),
-            ReadError);
+            NotABitmap);
+        row("red mask of all 32 bits, pixels cut short",
+            With32(Bmp({.bpp = 16, .compression = 3}), 54, 0xffffffff).left(14 + 40 + 12),
+            NotABitmap);
+        row("8 bpp, biClrUsed 257", Bytes({.bpp = 8, .colourCount = 257}), NotABitmap);
+        row("1 bpp, biClrUsed 300", Bytes({.bpp = 1, .colourCount = 300}), NotABitmap);
+        row("RLE8, biClrUsed 257, palette cut short",
+            With32(rle8, 46, 257).left(PixelOffset(rle8) + 4), NotABitmap);
         row("RLE8 cut in half", PixelsCutInHalf(rle8), ReadError);
         row("RLE8 cut inside a literal run", rle8.left(PixelOffset(rle8) + 4), ReadError);
         const QByteArray delta = Bmp({.bpp = 8, .compression = 1, .rleDelta = true});
@@ -496,7 +599,7 @@ private slots:
         row("width 0", With32(bmp8, 18, 0), NotABitmap);
         row("100000 x 100000", With32(With32(bmp8, 18, 100000), 22, 100000), NotABitmap);
         // An RLE stream may end at once and leave every pixel to be made: a few hundred bytes
-        // must not make a picture larger than Qt itself would.
+        // must not make a picture larger than the limit.
         row("RLE8 of 5 x 13238276", With32(rle8, 22, 13238276), NotABitmap);
         row("1 bpp of 16384 x 16384", With32(With32(Bmp({.bpp = 1}), 18, 16384), 22, 16384),
             NotABitmap);
@@ -552,8 +655,6 @@ private slots:
         row("V5 32 bpp, another alpha mask",
             {.headerSize = 124, .bpp = 32, .alphaMask = 0x000000ff});
         row("V5 24 bpp, reserved field set", {.headerSize = 124, .v5Reserved = 1});
-        row("8 bpp, biClrUsed 257", {.bpp = 8, .colourCount = 257}, ReadError);
-        row("1 bpp, biClrUsed 300", {.bpp = 1, .colourCount = 300}, ReadError);
         row("2 planes", {.planes = 2}, NotABitmap);
         row("0 planes", {.planes = 0, .bpp = 8}, NotABitmap);
         row("OS/2 2 planes", {.headerSize = 12, .planes = 2}, NotABitmap);
@@ -590,25 +691,26 @@ private slots:
     }
 
     // The largest picture is 128 MB as a tile of four bytes a pixel, 4 x 8388608, whatever Qt's
-    // own allocation limit. The files stop after their headers: a picture inside the limit gets
-    // past the size check to the missing pixels.
+    // own allocation limit; a lower one may be given. The files stop after their headers: a
+    // picture inside the limit gets past the size check to the missing pixels.
     void sizeLimit_data() {
         QTest::addColumn<int>("qtLimit");
+        QTest::addColumn<int>("limit");
         QTest::addColumn<int>("height");
         QTest::addColumn<QString>("message");
-        const auto row = [](int qtLimit, int height, const char* message) {
-            QTest::addRow("Qt's limit %d MB, height %d", qtLimit, height)
-                << qtLimit << height << QString::fromUtf8(message);
+        const auto row = [](int qtLimit, int limit, int height, const char* message) {
+            QTest::addRow("Qt's limit %d MB, ours %d MB, height %d", qtLimit, limit, height)
+                << qtLimit << limit << height << QString::fromUtf8(message);
         };
         for (const int qtLimit : {128, 256, 0}) { // Qt 6.4's default, Qt 6.8's, none
-            row(qtLimit, 8388608, ReadError);
-            row(qtLimit, 8388609, NotABitmap);
+            row(qtLimit, 128, 8388608, ReadError);
+            row(qtLimit, 128, 8388609, NotABitmap);
         }
-        // Qt would refuse above a lower limit set on it.
-        row(64, 8388608, NotABitmap);
+        row(128, 64, 8388608, NotABitmap);
     }
     void sizeLimit() {
         QFETCH(int, qtLimit);
+        QFETCH(int, limit);
         QFETCH(int, height);
         QFETCH(QString, message);
         const int qtDefault = QImageReader::allocationLimit();
@@ -616,7 +718,10 @@ private slots:
         QImageReader::setAllocationLimit(qtLimit);
         const QByteArray headers = With32(With32(Bmp({}), 18, 4), 22, height).left(14 + 40);
         try {
-            framework::LoadBitmap(write(headers));
+            if (limit == 128)
+                framework::LoadBitmap(write(headers));
+            else
+                framework::DecodeBitmap(headers, qint64(limit) << 20);
             QFAIL("no error");
         } catch (const framework::Error& e) {
             QCOMPARE(QString::fromUtf8(e.what()), message);
