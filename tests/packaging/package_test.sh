@@ -2,8 +2,10 @@
 # SPDX-FileCopyrightText: 2026 The Kestrimo developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# The package test: makes the Debian package of this build (lintian must pass it), then runs
-# the package's end-to-end tests on it, each under its own X server.
+# The package test: makes the Debian package of this build with debian/rules, as it stands
+# (scripts/package --built; lintian must pass it), then runs the package's end-to-end tests on
+# it, each under its own X server. The package built from its source in clean roots, and its
+# autopkgtest, are scripts/package --in's, by command: they take far longer than a test may.
 #
 #   package_test.sh BUILD_DIR E2E_TESTS
 set -euo pipefail
