@@ -85,6 +85,11 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(WaitUntil([&] { return x.hasFocus(MainWindow()); }))
             << "the main window never got the keyboard focus";
+        // A nested GNOME Shell gives Xwayland the keyboard a moment after the X focus: a key
+        // sent at once was lost in half the runs. A player's first click on the game (a tap on
+        // the navy area moves nothing) comes after that in the compositor's order.
+        if (!WaylandCompositor().empty())
+            input::Click(InClientArea({46, 25}));
     }
     QPoint WindowAt() { return x.geometry(MainWindow()).topLeft(); }
 
