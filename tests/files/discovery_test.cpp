@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Kestrimo developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "framework/error.h"
 #include "framework/folders.h"
 #include "game/outputs.h"
 #include "skins/discovery.h"
 #include "support/files.h"
+#include "support/raised.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,10 +33,6 @@ const QStringList kSkinFiles = [] {
         files << QString::fromLatin1(file);
     return files;
 }();
-
-QString Message(const framework::Error& e) {
-    return QString::fromUtf8(e.what());
-}
 
 } // namespace
 
@@ -151,12 +147,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QStringList, taken);
         QFETCH(QString, message);
-        try {
-            skins::CheckComponentName(name, taken);
-            QCOMPARE(QString(), message);
-        } catch (const framework::Error& e) {
-            QCOMPARE(Message(e), message);
-        }
+        QCOMPARE(Raised([&] { skins::CheckComponentName(name, taken); }), message);
     }
 
     // Every skin the program ships is offered and gets its item.

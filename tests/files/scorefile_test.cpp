@@ -4,8 +4,8 @@
 // The score file on real files in temporary folders: its bytes, its errors, its reading.
 #include "support/child_step.h"
 #include "support/files.h"
+#include "support/raised.h"
 
-#include "framework/error.h"
 #include "scores/scorefile.h"
 #include "scores/scorelines.h"
 
@@ -58,16 +58,6 @@ extern "C" int fdatasync(int fd) {
 }
 
 namespace {
-
-// Runs an operation and returns the message it raised, or "" when it raised nothing.
-QString Raised(const std::function<void()>& operation) {
-    try {
-        operation();
-    } catch (const framework::Error& e) {
-        return QString::fromUtf8(e.what());
-    }
-    return {};
-}
 
 QStringList Lines(const scores::ScoreLines& lines) {
     QStringList list;

@@ -5,6 +5,7 @@
 #include "framework/files.h"
 #include "framework/strtoint.h"
 #include "support/child_step.h"
+#include "support/raised.h"
 
 #include <gtest/gtest.h>
 
@@ -33,12 +34,8 @@ TEST_P(StrToIntTest, ConvertsOrRaisesTheConversionError) {
         EXPECT_EQ(framework::StrToInt(c.text), *c.value) << "'" << c.text << "'";
         return;
     }
-    try {
-        framework::StrToInt(c.text);
-        ADD_FAILURE() << "'" << c.text << "' converted";
-    } catch (const framework::Error& e) {
-        EXPECT_EQ(e.what(), "'" + std::string(c.text) + "' n'est pas une valeur entière correcte");
-    }
+    EXPECT_EQ(RaisedMessage([&] { framework::StrToInt(c.text); }),
+              "'" + std::string(c.text) + "' n'est pas une valeur entière correcte");
 }
 
 INSTANTIATE_TEST_SUITE_P(
