@@ -41,11 +41,16 @@ namespace {
 
 constexpr int kMenuHeight = 22;
 
-// Read by the program's own bitmap reader: Qt's would first scan its image plugins.
+// Read by the program's own bitmap reader: Qt's would first scan its image plugins. Built in,
+// it decodes; were it ever not to, the error box says so and the window has no icon.
 QIcon ProgramIcon() {
-    QFile file(QStringLiteral(":/kestrimo/icons/kestrimo.bmp"));
-    file.open(QIODevice::ReadOnly);
-    return QIcon(QPixmap::fromImage(framework::DecodeBitmap(file.readAll())));
+    QIcon icon;
+    framework::Guard([&] {
+        QFile file(QStringLiteral(":/kestrimo/icons/kestrimo.bmp"));
+        file.open(QIODevice::ReadOnly);
+        icon = QIcon(QPixmap::fromImage(framework::DecodeBitmap(file.readAll())));
+    });
+    return icon;
 }
 
 // A skin item's caption, without the shortcut text after its tab.
@@ -218,9 +223,11 @@ void TForm1::createMenus() {
     menuBar()->setFixedHeight(kMenuHeight);
     // The bar keeps the classic window's height, whatever the desktop's style: Plasma 6's
     // Breeze draws taller items, which the bar then hid behind its extension arrow.
-    QStyle* barStyle = QStyleFactory::create(QStringLiteral("Fusion"));
-    barStyle->setParent(menuBar());
-    menuBar()->setStyle(barStyle);
+    // A Qt without Fusion gives no style: the bar then keeps the desktop's.
+    if (QStyle* barStyle = QStyleFactory::create(QStringLiteral("Fusion"))) {
+        barStyle->setParent(menuBar());
+        menuBar()->setStyle(barStyle);
+    }
     menuBar()->addMenu(Menu);
     menuBar()->addMenu(Peaux);
     // Runs straight from the bar, without a submenu.
