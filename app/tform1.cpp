@@ -10,15 +10,15 @@
 #include "scores/tscore.h"
 #include "skins/discovery.h"
 
-#include "framework/bmp.h"
+#include "desktop/tray.h"
+#include "desktop/x11window.h"
+#include "files/bmp.h"
+#include "files/folders.h"
 #include "framework/classiclook.h"
 #include "framework/dialogs.h"
-#include "framework/folders.h"
 #include "framework/fontdialog.h"
 #include "framework/guard.h"
 #include "framework/strtoint.h"
-#include "framework/tray.h"
-#include "framework/x11window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -52,7 +52,7 @@ QIcon ProgramIcon() {
     framework::Guard([&] {
         QFile file(QStringLiteral(":/kestrimo/icons/kestrimo.bmp"));
         file.open(QIODevice::ReadOnly);
-        icon = QIcon(QPixmap::fromImage(framework::DecodeBitmap(file.readAll())));
+        icon = QIcon(QPixmap::fromImage(files::DecodeBitmap(file.readAll())));
     });
     return icon;
 }
@@ -262,9 +262,9 @@ void TForm1::createMenus() {
 }
 
 void TForm1::createTrayIcon() {
-    framework::WatchTrayContextMenu();
+    desktop::WatchTrayContextMenu();
     // Asked first: the bus answers while Qt makes the icon (and asks the bus the same).
-    const auto isStatusNotifierItem = framework::AskTrayIsStatusNotifierItem();
+    const auto isStatusNotifierItem = desktop::AskTrayIsStatusNotifierItem();
     // The window's icon, decoded once.
     trayIcon = new QSystemTrayIcon(windowIcon(), this);
     trayIcon->setToolTip(QStringLiteral("Kestrimo!"));
@@ -281,7 +281,7 @@ void TForm1::createTrayIcon() {
                     // X pointer is stale over the panel.
                     if (reason == QSystemTrayIcon::Context)
                         trayRightPress(
-                            framework::TakeTrayContextMenuPosition().value_or(QCursor::pos()));
+                            desktop::TakeTrayContextMenuPosition().value_or(QCursor::pos()));
                     else if (reason == QSystemTrayIcon::Trigger)
                         trayLeftPress();
                 });
@@ -317,7 +317,7 @@ void TForm1::AddSkins() {
     QCoreApplication::processEvents();
     const QString programDir = m_env.programDir();
     QChar key('1');
-    for (const framework::FolderEntry& entry : framework::ListFolder(programDir)) {
+    for (const files::FolderEntry& entry : files::ListFolder(programDir)) {
         if (entry.name.startsWith('.') || !entry.isFolder ||
             !skins::IsSkinFolder(programDir, entry.name))
             continue;
@@ -424,7 +424,7 @@ void TForm1::QuitClick() {
 void TForm1::showMainWindow() {
     if (windowState() & Qt::WindowMinimized)
         setWindowState(windowState() & ~Qt::WindowMinimized);
-    framework::ResetInitialStateToNormal(windowHandle());
+    desktop::ResetInitialStateToNormal(windowHandle());
     show();
     raise();
     activateWindow();

@@ -3,8 +3,8 @@
 
 #pragma once
 
+#include "files/folders.h"
 #include "framework/classiclook.h"
-#include "framework/folders.h"
 #include "game/game.h"
 #include "scores/scorefile.h"
 #include "scores/winentry.h"
@@ -44,7 +44,7 @@ class FaceButton;
 
 // What the main window takes from the world; tests replace these.
 struct Environment {
-    std::function<QString()> programDir = framework::ProgramDir;
+    std::function<QString()> programDir = files::ProgramDir;
     sound::SoundOutput* sound = nullptr; // nullptr: the system's sound output
     std::function<std::chrono::system_clock::time_point()> now = std::chrono::system_clock::now;
     scores::ScoreEnvironment scores;

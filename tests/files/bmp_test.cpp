@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Kestrimo developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "framework/bmp.h"
+#include "files/bmp.h"
 #include "support/raised.h"
 
 #include <QBuffer>
@@ -347,7 +347,7 @@ struct Reading {
 
 Reading OurReading(const QByteArray& bytes) {
     Reading reading;
-    reading.error = Raised([&] { reading.image = framework::DecodeBitmap(bytes); });
+    reading.error = Raised([&] { reading.image = files::DecodeBitmap(bytes); });
     return reading;
 }
 
@@ -470,7 +470,7 @@ private slots:
     void loadsEveryVariant() {
         QFETCH(BmpLayout, layout);
         QImage image;
-        QCOMPARE(Raised([&] { image = framework::LoadBitmap(write(Bmp(layout))); }), QString());
+        QCOMPARE(Raised([&] { image = files::LoadBitmap(write(Bmp(layout))); }), QString());
         QCOMPARE(image.format(), QImage::Format_RGB32);
         QCOMPARE(image.size(), QSize(Width, Height));
         const QImage expected = Expected(layout);
@@ -483,9 +483,9 @@ private slots:
     void rleSkippedPixelsTakeColourZero() {
         // Another picture of the same size first, whose bottom row a decoder that reused its
         // memory would show again.
-        framework::LoadBitmap(write(Bmp({.bpp = 8, .compression = 1}), "valid.bmp"));
-        const QImage image = framework::LoadBitmap(
-            write(Bmp({.bpp = 8, .compression = 1, .rleSkipsBottomRow = true})));
+        files::LoadBitmap(write(Bmp({.bpp = 8, .compression = 1}), "valid.bmp"));
+        const QImage image =
+            files::LoadBitmap(write(Bmp({.bpp = 8, .compression = 1, .rleSkipsBottomRow = true})));
         QImage expected = Expected({.bpp = 8});
         for (int x = 0; x < Width; ++x)
             expected.setPixel(x, Height - 1, QuadrantColours({.bpp = 8})[0]);
@@ -537,7 +537,7 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QStringList, rows);
         QImage image;
-        const QString error = Raised([&] { image = framework::DecodeBitmap(file); });
+        const QString error = Raised([&] { image = files::DecodeBitmap(file); });
         if (!error.isEmpty()) {
             QVERIFY2(rows.isEmpty(), qPrintable(error)); // cut short
             QCOMPARE(error, QString::fromUtf8(ReadError));
@@ -602,7 +602,7 @@ private slots:
     void rejectsBrokenFile() {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
-        QCOMPARE(Raised([&] { framework::LoadBitmap(write(bytes)); }), message);
+        QCOMPARE(Raised([&] { files::LoadBitmap(write(bytes)); }), message);
     }
 
     // The plain files we decode without Qt give what Qt gives, error or image, pixel for pixel.
@@ -709,9 +709,9 @@ private slots:
         const QByteArray headers = With32(With32(Bmp({}), 18, 4), 22, height).left(14 + 40);
         const auto decode = [&] {
             if (limit == 128)
-                framework::LoadBitmap(write(headers));
+                files::LoadBitmap(write(headers));
             else
-                framework::DecodeBitmap(headers, qint64(limit) << 20);
+                files::DecodeBitmap(headers, qint64(limit) << 20);
         };
         QCOMPARE(Raised(decode), message);
     }
@@ -725,11 +725,11 @@ private slots:
         QFETCH(QString, name);
         QVERIFY(QDir(m_dir.path()).mkpath("folder.bmp"));
         const QString path = m_dir.filePath(name);
-        QCOMPARE(Raised([&] { framework::LoadBitmap(path); }),
+        QCOMPARE(Raised([&] { files::LoadBitmap(path); }),
                  "Impossible d'ouvrir le fichier " + path);
     }
 
-    void emptyFileIsAnEmptyImage() { QVERIFY(framework::LoadBitmap(write(QByteArray())).isNull()); }
+    void emptyFileIsAnEmptyImage() { QVERIFY(files::LoadBitmap(write(QByteArray())).isNull()); }
 };
 
 QTEST_GUILESS_MAIN(BmpTest)

@@ -5,7 +5,7 @@
 #include "app/tform1.h"
 #include "support/main_window.h"
 
-#include "framework/folders.h"
+#include "files/folders.h"
 #include "skins/discovery.h"
 
 #include <QApplication>
@@ -37,7 +37,7 @@ class SkinsMenuTest : public QObject, public MainWindowFixture {
     // The skin folders in the order the file system lists them.
     QStringList listed(const QStringList& among) const {
         QStringList names;
-        for (const auto& entry : framework::ListFolder(folder->path()))
+        for (const auto& entry : files::ListFolder(folder->path()))
             if (among.contains(entry.name))
                 names << entry.name;
         return names;
