@@ -37,22 +37,23 @@ class TAboutBox : public QDialog {
 public:
     explicit TAboutBox(QWidget* parent = nullptr);
 
-    QFrame* Panel1 = nullptr;
-    QLabel* ProgramIcon = nullptr;
-    QLabel* ProductName = nullptr;
-    QLabel* Version = nullptr;
-    QLabel* Credit = nullptr;
-    QLabel* Comments = nullptr;
-    ClickLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label7 = nullptr;
-    QLabel* Label4 = nullptr;
-    QFrame* Panel2 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label8 = nullptr;
-    QLabel* Label9 = nullptr;
-    QPushButton* OKButton = nullptr;
+    // The components; Panel1, Panel2 and Label1 are not the main window's.
+    QFrame* Panel1 = nullptr;        // the bevelled panel that holds all but the button
+    QLabel* ProgramIcon = nullptr;   // the program's icon, doubled
+    QLabel* ProductName = nullptr;   // "Kestrimo par Orvanel"
+    QLabel* Version = nullptr;       // "3.0  juillet 2001"
+    QLabel* Credit = nullptr;        // "Une production OrvanelSoft OpenSource"
+    QLabel* Comments = nullptr;      // "Démineur personnalisable ...", on two lines
+    ClickLabel* Label1 = nullptr;    // the maker's mail address, a link: a click writes to it
+    QLabel* Label2 = nullptr;        // the request for support
+    QLabel* Label3 = nullptr;        // "à l'adresse suivante :"
+    QLabel* Label7 = nullptr;        // "Merci"
+    QLabel* Label4 = nullptr;        // "e-mail :", left of the address
+    QFrame* Panel2 = nullptr;        // the postal address's panel
+    QLabel* Label6 = nullptr;        // the postal code and town
+    QLabel* Label8 = nullptr;        // the recipient
+    QLabel* Label9 = nullptr;        // the street
+    QPushButton* OKButton = nullptr; // "OK", which closes the box
 
     // "mailto:" + ContactMailAddress + "?subject=Kestrimo 2001".
     static QUrl mailUrl();

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "app/tform1.h"
+#include "desktop/platform.h"
 #include "framework/deferredicons.h"
-#include "framework/platform.h"
 #include "framework/termination.h"
 
 #include <QApplication>
@@ -23,7 +23,7 @@ int main(int argc, char* argv[]) {
     // the program's own children never inherit it and a "-platform" on the command line wins.
     std::vector<char*> args(argv, argv + argc);
     std::string platformOption = "-platform", platform;
-    if (const auto forced = framework::ForcedPlatform(framework::CurrentSessionEnvironment())) {
+    if (const auto forced = desktop::ForcedPlatform(desktop::CurrentSessionEnvironment())) {
         platform = *forced;
         args.insert(args.begin() + (argc > 0 ? 1 : 0), {platformOption.data(), platform.data()});
     }

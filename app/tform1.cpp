@@ -10,28 +10,32 @@
 #include "scores/tscore.h"
 #include "skins/discovery.h"
 
-#include "framework/bmp.h"
+#include "desktop/tray.h"
+#include "desktop/x11window.h"
+#include "files/bmp.h"
+#include "files/folders.h"
 #include "framework/classiclook.h"
 #include "framework/dialogs.h"
-#include "framework/folders.h"
 #include "framework/fontdialog.h"
 #include "framework/guard.h"
 #include "framework/strtoint.h"
-#include "framework/tray.h"
-#include "framework/x11window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDialog>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QSystemTrayIcon>
 #include <QWindow>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -41,11 +45,23 @@ namespace {
 
 constexpr int kMenuHeight = 22;
 
-// Read by the program's own bitmap reader: Qt's would first scan its image plugins.
+// Read by the program's own bitmap reader: Qt's would first scan its image plugins. Built in,
+// it decodes; were it ever not to, the error box says so and the window has no icon.
 QIcon ProgramIcon() {
-    QFile file(QStringLiteral(":/kestrimo/icons/kestrimo.bmp"));
-    file.open(QIODevice::ReadOnly);
-    return QIcon(QPixmap::fromImage(framework::DecodeBitmap(file.readAll())));
+    QIcon icon;
+    framework::Guard([&] {
+        QFile file(QStringLiteral(":/kestrimo/icons/kestrimo.bmp"));
+        file.open(QIODevice::ReadOnly);
+        icon = QIcon(QPixmap::fromImage(files::DecodeBitmap(file.readAll())));
+    });
+    return icon;
+}
+
+// Names a component as the program has always named it: a name no skin may take
+// (componentNames).
+template <class Component> Component* Named(Component* component, const char* name) {
+    component->setObjectName(QLatin1StringView(name));
+    return component;
 }
 
 // A skin item's caption, without the shortcut text after its tab.
@@ -74,8 +90,10 @@ TForm1::TForm1(Environment environment)
     T1.setTimerType(Qt::PreciseTimer); // a clock: one tick a second, not roughly
     connect(&T1, &QTimer::timeout, this, &TForm1::T1Timer);
 
-    m_fontDialogFont = QFont(QStringLiteral("Sans Serif"), 8);
-    m_fontDialogColour = QApplication::palette().color(QPalette::WindowText);
+    Named(&T1, "T1");
+    FD = Named(new FontChoice(this), "FD");
+    FD->font = QFont(QStringLiteral("Sans Serif"), 8);
+    FD->colour = QApplication::palette().color(QPalette::WindowText);
 
     createControls();
     createActions();
@@ -102,26 +120,29 @@ void TForm1::createControls() {
 
     using framework::BevelPanel;
     using Bevel = BevelPanel::Bevel;
-    Panel1 = new BevelPanel(client, framework::kDesktop, Bevel::Raised, Bevel::None, 5, true);
+    Panel1 = Named(new BevelPanel(client, framework::kDesktop, Bevel::Raised, Bevel::None, 5, true),
+                   "Panel1");
     Panel1->setGeometry(0, 52, 241, 241);
     Panel1->setFocusPolicy(Qt::StrongFocus);
 
-    Jeu = new FaceButton(client);
+    Jeu = Named(new FaceButton(client), "Jeu");
     Jeu->setGeometry(6, 7, 37, 37);
 
-    Panel2 =
-        new BevelPanel(client, framework::kAppWorkspace, Bevel::Raised, Bevel::Lowered, 2, false);
+    Panel2 = Named(
+        new BevelPanel(client, framework::kAppWorkspace, Bevel::Raised, Bevel::Lowered, 2, false),
+        "Panel2");
     Panel2->setGeometry(18, 70, 207, 207);
     // The board's frame is no drag surface: a press on it must not reach the window below.
     Panel2->setAttribute(Qt::WA_NoMousePropagation);
-    Image1 = new BoardView(Panel2);
+    Image1 = Named(new BoardView(Panel2), "Image1");
     Image1->move(3, 3);
     connect(Image1, &BoardView::pressed, this, &TForm1::Image1MouseDown);
 
-    Panel3 =
-        new BevelPanel(client, framework::kInfoBackground, Bevel::None, Bevel::Lowered, 1, true);
+    Panel3 = Named(
+        new BevelPanel(client, framework::kInfoBackground, Bevel::None, Bevel::Lowered, 1, true),
+        "Panel3");
     Panel3->setGeometry(50, 4, 137, 42);
-    Label1 = new QLabel(QStringLiteral("00:00"), Panel3);
+    Label1 = Named(new QLabel(QStringLiteral("00:00"), Panel3), "Label1");
     QFont clock(QStringLiteral("DSEG7 Classic"));
     clock.setPixelSize(33);
     clock.setBold(true);
@@ -136,7 +157,7 @@ void TForm1::createControls() {
     Label1->setAlignment(Qt::AlignCenter);
     Label1->move(3, 3);
 
-    Jeu2 = new FaceButton(client);
+    Jeu2 = Named(new FaceButton(client), "Jeu2");
     Jeu2->setGeometry(199, 7, 37, 37);
 
     for (FaceButton* face : {Jeu, Jeu2})
@@ -171,9 +192,9 @@ void TForm1::FormDestroy() {
         trayIcon->hide();
 }
 
-QAction* TForm1::command(QMenu* menu, const QString& caption, void (TForm1::*handler)(),
-                         const QKeySequence& shortcut) {
-    QAction* action = menu->addAction(caption);
+QAction* TForm1::command(QMenu* menu, const char* name, const QString& caption,
+                         void (TForm1::*handler)(), const QKeySequence& shortcut) {
+    QAction* action = Named(menu->addAction(caption), name);
     action->setShortcut(shortcut);
     connect(action, &QAction::triggered, this,
             [this, handler] { framework::Guard([this, handler] { (this->*handler)(); }); });
@@ -182,49 +203,58 @@ QAction* TForm1::command(QMenu* menu, const QString& caption, void (TForm1::*han
 
 // The check marks toggle before their handlers run, as a click on the item does.
 void TForm1::createActions() {
-    Menu = new QMenu(QStringLiteral("Menu"), this);
-    New = command(Menu, QStringLiteral("Recommencer"), &TForm1::NewClick, QKeySequence("Ctrl+N"));
-    Menu->addSeparator();
-    Perso = command(Menu, QStringLiteral("Bombes"), &TForm1::PersoClick, QKeySequence("Ctrl+B"));
-    Son = command(Menu, QStringLiteral("Son"), &TForm1::SonClick);
+    Menu = Named(new QMenu(QStringLiteral("Menu"), this), "Menu");
+    New = command(Menu, "New", QStringLiteral("Recommencer"), &TForm1::NewClick,
+                  QKeySequence("Ctrl+N"));
+    Named(Menu->addSeparator(), "N2");
+    Perso = command(Menu, "Perso", QStringLiteral("Bombes"), &TForm1::PersoClick,
+                    QKeySequence("Ctrl+B"));
+    Son = command(Menu, "Son", QStringLiteral("Son"), &TForm1::SonClick);
     Son->setCheckable(true);
     Son->setChecked(true);
-    Menu->addSeparator();
-    Mini = command(Menu, QStringLiteral("&Minimiser"), &TForm1::MiniClick, QKeySequence("F2"));
-    Aff = command(Menu, QStringLiteral("Afficher titre"), &TForm1::AffClick, QKeySequence("F3"));
+    Named(Menu->addSeparator(), "N3");
+    Mini =
+        command(Menu, "Mini", QStringLiteral("&Minimiser"), &TForm1::MiniClick, QKeySequence("F2"));
+    Aff = command(Menu, "Aff", QStringLiteral("Afficher titre"), &TForm1::AffClick,
+                  QKeySequence("F3"));
     Aff->setCheckable(true);
-    Magn = command(Menu, QStringLiteral("Magnétiz"), &TForm1::MagnClick, QKeySequence("F4"));
+    Magn =
+        command(Menu, "Magn", QStringLiteral("Magnétiz"), &TForm1::MagnClick, QKeySequence("F4"));
     Magn->setCheckable(true);
-    Menu->addSeparator();
-    Scores = command(Menu, QStringLiteral("Montrer Scores"), &TForm1::ScoresClick);
-    Eff = command(Menu, QStringLiteral("Effacer Scores"), &TForm1::EffClick);
-    Menu->addSeparator();
-    Quit = command(Menu, QStringLiteral("Quitter"), &TForm1::QuitClick, QKeySequence("Ctrl+Q"));
+    Named(Menu->addSeparator(), "N4");
+    Scores = command(Menu, "Scores", QStringLiteral("Montrer Scores"), &TForm1::ScoresClick);
+    Eff = command(Menu, "Eff", QStringLiteral("Effacer Scores"), &TForm1::EffClick);
+    Named(Menu->addSeparator(), "N1");
+    Quit = command(Menu, "Quit", QStringLiteral("Quitter"), &TForm1::QuitClick,
+                   QKeySequence("Ctrl+Q"));
 
-    Peaux = new QMenu(QStringLiteral("Skins"), this);
+    Peaux = Named(new QMenu(QStringLiteral("Skins"), this), "Peaux");
 
-    PM1 = new QMenu(this);
-    Mini2 = command(PM1, QStringLiteral("Minimiser"), &TForm1::MiniClick);
-    New2 = command(PM1, QStringLiteral("Recommencer"), &TForm1::NewClick);
-    Hide = command(PM1, QStringLiteral("Cacher"), &TForm1::HideClick);
-    Aff2 = command(PM1, QStringLiteral("Afficher"), &TForm1::Aff2Click);
-    PM1->addSeparator();
-    About2 = command(PM1, QStringLiteral("A Propos"), &TForm1::AboutClick);
-    Quit2 = command(PM1, QStringLiteral("Quitter"), &TForm1::QuitClick);
+    PM1 = Named(new QMenu(this), "PM1");
+    Mini2 = command(PM1, "Mini2", QStringLiteral("Minimiser"), &TForm1::MiniClick);
+    New2 = command(PM1, "New2", QStringLiteral("Recommencer"), &TForm1::NewClick);
+    Hide = command(PM1, "Hide", QStringLiteral("Cacher"), &TForm1::HideClick);
+    Aff2 = command(PM1, "Aff2", QStringLiteral("Afficher"), &TForm1::Aff2Click);
+    Named(PM1->addSeparator(), "N5");
+    About2 = command(PM1, "About2", QStringLiteral("A Propos"), &TForm1::AboutClick);
+    Quit2 = command(PM1, "Quit2", QStringLiteral("Quitter"), &TForm1::QuitClick);
     PM1->setDefaultAction(Hide);
 }
 
 void TForm1::createMenus() {
+    Named(menuBar(), "MainMenu1");
     menuBar()->setFixedHeight(kMenuHeight);
     // The bar keeps the classic window's height, whatever the desktop's style: Plasma 6's
     // Breeze draws taller items, which the bar then hid behind its extension arrow.
-    QStyle* barStyle = QStyleFactory::create(QStringLiteral("Fusion"));
-    barStyle->setParent(menuBar());
-    menuBar()->setStyle(barStyle);
+    // A Qt without Fusion gives no style: the bar then keeps the desktop's.
+    if (QStyle* barStyle = QStyleFactory::create(QStringLiteral("Fusion"))) {
+        barStyle->setParent(menuBar());
+        menuBar()->setStyle(barStyle);
+    }
     menuBar()->addMenu(Menu);
     menuBar()->addMenu(Peaux);
     // Runs straight from the bar, without a submenu.
-    About = menuBar()->addAction(QStringLiteral("A propos..."));
+    About = Named(menuBar()->addAction(QStringLiteral("A propos...")), "About");
     connect(About, &QAction::triggered, this,
             [this] { framework::Guard([this] { AboutClick(); }); });
     // The window's shortcuts live on the window, so they answer while the menus are closed.
@@ -232,9 +262,9 @@ void TForm1::createMenus() {
 }
 
 void TForm1::createTrayIcon() {
-    framework::WatchTrayContextMenu();
+    desktop::WatchTrayContextMenu();
     // Asked first: the bus answers while Qt makes the icon (and asks the bus the same).
-    const auto isStatusNotifierItem = framework::AskTrayIsStatusNotifierItem();
+    const auto isStatusNotifierItem = desktop::AskTrayIsStatusNotifierItem();
     // The window's icon, decoded once.
     trayIcon = new QSystemTrayIcon(windowIcon(), this);
     trayIcon->setToolTip(QStringLiteral("Kestrimo!"));
@@ -251,7 +281,7 @@ void TForm1::createTrayIcon() {
                     // X pointer is stale over the panel.
                     if (reason == QSystemTrayIcon::Context)
                         trayRightPress(
-                            framework::TakeTrayContextMenuPosition().value_or(QCursor::pos()));
+                            desktop::TakeTrayContextMenuPosition().value_or(QCursor::pos()));
                     else if (reason == QSystemTrayIcon::Trigger)
                         trayLeftPress();
                 });
@@ -260,14 +290,25 @@ void TForm1::createTrayIcon() {
     trayIcon->show();
 }
 
-// The window's own component names, which a skin item's name may not take.
+// The window's component names, which a skin item's name may not take: the names of its
+// objects, the skin items' included, but not those of the windows it owns (the About box, the
+// Hall of Fame, a dialog) nor those Qt gives its own (a layout's "_layout", a style's "fusion",
+// "qt_...").
 QStringList TForm1::componentNames() const {
-    static const QStringList kOwnNames = {
-        "Panel1", "Jeu",  "Panel2", "Image1", "Panel3", "Label1", "Jeu2", "MainMenu1", "Menu",
-        "New",    "N2",   "Perso",  "Son",    "N3",     "Mini",   "Aff",  "Magn",      "N4",
-        "Scores", "Eff",  "N1",     "Quit",   "Peaux",  "About",  "T1",   "FD",        "PM1",
-        "Mini2",  "New2", "Hide",   "Aff2",   "N5",     "About2", "Quit2"};
-    return kOwnNames + m_skinItemNames;
+    QStringList names;
+    const std::function<void(const QObject*)> collect = [&](const QObject* parent) {
+        for (const QObject* child : parent->children()) {
+            if (qobject_cast<const QDialog*>(child))
+                continue;
+            const QString& name = child->objectName();
+            if (!name.isEmpty() && !name.startsWith(u"qt_") &&
+                !qobject_cast<const QLayout*>(child) && !qobject_cast<const QStyle*>(child))
+                names << name;
+            collect(child);
+        }
+    };
+    collect(this);
+    return names;
 }
 
 // One item under "Skins" for every skin folder beside the program, in the file system's order.
@@ -276,13 +317,12 @@ void TForm1::AddSkins() {
     QCoreApplication::processEvents();
     const QString programDir = m_env.programDir();
     QChar key('1');
-    for (const framework::FolderEntry& entry : framework::ListFolder(programDir)) {
+    for (const files::FolderEntry& entry : files::ListFolder(programDir)) {
         if (entry.name.startsWith('.') || !entry.isFolder ||
             !skins::IsSkinFolder(programDir, entry.name))
             continue;
         framework::Guard([&] {
             skins::CheckComponentName(entry.name, componentNames());
-            m_skinItemNames << entry.name;
             // The menu shows the shortcut's text after a tab; the window's key handling matches
             // the presses (FormKeyDown).
             const skins::SkinShortcut shortcut(key);
@@ -384,7 +424,7 @@ void TForm1::QuitClick() {
 void TForm1::showMainWindow() {
     if (windowState() & Qt::WindowMinimized)
         setWindowState(windowState() & ~Qt::WindowMinimized);
-    framework::ResetInitialStateToNormal(windowHandle());
+    desktop::ResetInitialStateToNormal(windowHandle());
     show();
     raise();
     activateWindow();
@@ -438,14 +478,14 @@ void TForm1::trayLeftPress() {
 }
 
 void TForm1::Label1DblClick() {
-    framework::FontDialog dialog(m_fontDialogFont, m_fontDialogColour, this);
+    framework::FontDialog dialog(FD->font, FD->colour, this);
     if (framework::ExecModal(dialog) != QDialog::Accepted)
         return;
-    m_fontDialogFont = dialog.selectedFont();
-    m_fontDialogColour = dialog.currentColour();
-    Label1->setFont(m_fontDialogFont);
+    FD->font = dialog.selectedFont();
+    FD->colour = dialog.currentColour();
+    Label1->setFont(FD->font);
     QPalette p = Label1->palette();
-    p.setColor(QPalette::WindowText, m_fontDialogColour);
+    p.setColor(QPalette::WindowText, FD->colour);
     Label1->setPalette(p);
     Label1->adjustSize();
 }

@@ -3,8 +3,8 @@
 
 #pragma once
 
+#include "files/folders.h"
 #include "framework/classiclook.h"
-#include "framework/folders.h"
 #include "game/game.h"
 #include "scores/scorefile.h"
 #include "scores/winentry.h"
@@ -44,7 +44,7 @@ class FaceButton;
 
 // What the main window takes from the world; tests replace these.
 struct Environment {
-    std::function<QString()> programDir = framework::ProgramDir;
+    std::function<QString()> programDir = files::ProgramDir;
     sound::SoundOutput* sound = nullptr; // nullptr: the system's sound output
     std::function<std::chrono::system_clock::time_point()> now = std::chrono::system_clock::now;
     scores::ScoreEnvironment scores;
@@ -61,36 +61,38 @@ public:
     game::Game& game() { return m_game; }
     skins::SkinSet& skin() { return m_skin; }
 
-    BoardView* Image1 = nullptr;
-    framework::BevelPanel* Panel1 = nullptr;
-    framework::BevelPanel* Panel2 = nullptr;
-    framework::BevelPanel* Panel3 = nullptr;
-    QLabel* Label1 = nullptr;
-    FaceButton* Jeu = nullptr;
-    FaceButton* Jeu2 = nullptr;
-    QTimer T1;
+    // The components, each named as its object (objectName), which no skin may take. The
+    // separators N1 ... N5 and the menu bar MainMenu1 are named objects too.
+    BoardView* Image1 = nullptr;             // the board, 10 x 10 tiles
+    framework::BevelPanel* Panel1 = nullptr; // the board's wide grey frame; a drag surface
+    framework::BevelPanel* Panel2 = nullptr; // the board's inner frame
+    framework::BevelPanel* Panel3 = nullptr; // the clock's panel; a drag surface
+    QLabel* Label1 = nullptr;                // the clock; a double click opens FD
+    FaceButton* Jeu = nullptr;               // the left face ("game"): a new game
+    FaceButton* Jeu2 = nullptr;              // the right face, the same
+    QTimer T1{this};                         // the clock's timer, a tick a second
 
-    QMenu* Menu = nullptr;
-    QMenu* Peaux = nullptr;
-    QAction* About = nullptr;
-    QAction* New = nullptr;
-    QAction* Perso = nullptr;
-    QAction* Son = nullptr;
-    QAction* Mini = nullptr;
-    QAction* Aff = nullptr;
-    QAction* Magn = nullptr;
-    QAction* Scores = nullptr;
-    QAction* Eff = nullptr;
-    QAction* Quit = nullptr;
+    QMenu* Menu = nullptr;     // the menu bar's "Menu"
+    QMenu* Peaux = nullptr;    // the menu bar's "Skins" ("peaux"), a skin an item
+    QAction* About = nullptr;  // the menu bar's "A propos...": the About box
+    QAction* New = nullptr;    // "Recommencer": a new game
+    QAction* Perso = nullptr;  // "Bombes": a custom mine count
+    QAction* Son = nullptr;    // "Son": sound on or off
+    QAction* Mini = nullptr;   // "&Minimiser": the window minimised
+    QAction* Aff = nullptr;    // "Afficher titre": the title bar on or off
+    QAction* Magn = nullptr;   // "Magnétiz": the window stuck to the pointer after a drag
+    QAction* Scores = nullptr; // "Montrer Scores": the Hall of Fame
+    QAction* Eff = nullptr;    // "Effacer Scores": the score file emptied
+    QAction* Quit = nullptr;   // "Quitter"
 
-    QMenu* PM1 = nullptr;
-    QAction* Mini2 = nullptr;
-    QAction* New2 = nullptr;
-    QAction* Hide = nullptr;
-    QAction* Aff2 = nullptr;
-    QAction* About2 = nullptr;
-    QAction* Quit2 = nullptr;
-    QSystemTrayIcon* trayIcon = nullptr;
+    QMenu* PM1 = nullptr;      // the tray icon's pop-up menu; its default item shows or hides
+    QAction* Mini2 = nullptr;  // its "Minimiser"
+    QAction* New2 = nullptr;   // its "Recommencer"
+    QAction* Hide = nullptr;   // its "Cacher": the window hidden
+    QAction* Aff2 = nullptr;   // its "Afficher": the window shown
+    QAction* About2 = nullptr; // its "A Propos"
+    QAction* Quit2 = nullptr;  // its "Quitter"
+    QSystemTrayIcon* trayIcon = nullptr; // the tray icon; not a component of the form
 
     // The other two windows, each made at its first use and kept for the whole run: start-up
     // does not build windows that may never open.
@@ -141,8 +143,8 @@ private:
     bool previewEvent(QObject* watched, QEvent* event);
     bool FormKeyDown(QKeyEvent* key);
     void showMainWindow();
-    QAction* command(QMenu* menu, const QString& caption, void (TForm1::*handler)(),
-                     const QKeySequence& shortcut = {});
+    QAction* command(QMenu* menu, const char* name, const QString& caption,
+                     void (TForm1::*handler)(), const QKeySequence& shortcut = {});
 
     // game::GameOutputs
     void drawTile(game::Tile tile, int column, int row) override;
@@ -159,11 +161,15 @@ private:
     skins::SkinSet m_skin;
     game::Game m_game;
     scores::ScoreFile m_scoreFile;
-    QStringList m_skinItemNames;
     std::vector<std::pair<QAction*, skins::SkinShortcut>> m_skinShortcuts; // in menu order
-    // FD starts from its own last choice, not from the clock's font and colour.
-    QFont m_fontDialogFont;
-    QColor m_fontDialogColour;
+    // FD, the clock's font dialog (framework::FontDialog), is built at each double click on
+    // the clock and starts from its own last choice, not from the clock's font and colour.
+    struct FontChoice : QObject {
+        using QObject::QObject;
+        QFont font;
+        QColor colour;
+    };
+    FontChoice* FD = nullptr;     // the font dialog's last choice
     WindowDrag* m_drag = nullptr; // dragging and the magnet
     TitleBar* m_titleBar = nullptr;
     about::TAboutBox* m_aboutBox = nullptr;

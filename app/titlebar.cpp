@@ -3,8 +3,8 @@
 
 #include "titlebar.h"
 
+#include "desktop/x11window.h"
 #include "framework/guard.h"
-#include "framework/x11window.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -55,7 +55,7 @@ void TitleBar::setTitleBar(bool titled) {
         applyFlags(titled);
         return;
     }
-    if (!framework::IsX11()) {
+    if (!desktop::IsX11()) {
         // No window manager's frame to wait for; Qt learns its own after the show.
         const QPoint corner = m_window->frameGeometry().topLeft();
         applyFlags(titled);
@@ -74,7 +74,7 @@ void TitleBar::setTitleBar(bool titled) {
     }
     // A switch still under way keeps the corner it started from.
     if (!switching)
-        m_corner = framework::OuterRect(m_window).topLeft();
+        m_corner = desktop::OuterRect(m_window).topLeft();
     m_titleDeadline.setRemainingTime(kTitleSwitchMs);
     m_window->hide();
     waitForWithdrawal(generation);
@@ -83,7 +83,7 @@ void TitleBar::setTitleBar(bool titled) {
 void TitleBar::waitForWithdrawal(unsigned generation) {
     if (generation != m_titleGeneration)
         return;
-    if (framework::IsWithdrawn(m_window->windowHandle()) || m_titleDeadline.hasExpired()) {
+    if (desktop::IsWithdrawn(m_window->windowHandle()) || m_titleDeadline.hasExpired()) {
         remap();
         return;
     }
@@ -92,7 +92,7 @@ void TitleBar::waitForWithdrawal(unsigned generation) {
 
 void TitleBar::remap() {
     applyFlags(m_titled);
-    framework::MoveOuterTo(m_window, m_corner, m_titled ? m_titledFrame : QMargins());
+    desktop::MoveOuterTo(m_window, m_corner, m_titled ? m_titledFrame : QMargins());
     m_window->show();
     m_settledChecks = 0;
     m_nextRequest.setRemainingTime(100);
@@ -118,18 +118,18 @@ void TitleBar::fitFrame(unsigned generation) {
     const auto again = [this, generation](int ms) {
         Later(this, ms, [this, generation] { fitFrame(generation); });
     };
-    const QMargins frame = framework::WindowFrame(m_window);
-    if (!late && (!framework::IsManaged(window) || (frame.top() > 0) != m_titled)) {
+    const QMargins frame = desktop::WindowFrame(m_window);
+    if (!late && (!desktop::IsManaged(window) || (frame.top() > 0) != m_titled)) {
         again(20);
         return;
     }
     if (m_titled)
         m_titledFrame = frame;
-    if (framework::OuterRect(m_window) == QRect(m_corner, kClientSize.grownBy(frame)) &&
+    if (desktop::OuterRect(m_window) == QRect(m_corner, kClientSize.grownBy(frame)) &&
         m_window->size() == kClientSize) {
         if (m_settledChecks++ == 0) {
             // A fresh map may come up below the others, and without the keyboard.
-            framework::KeepAbove(window);
+            desktop::KeepAbove(window);
             m_window->raise();
             m_window->activateWindow();
         }
@@ -147,7 +147,7 @@ void TitleBar::fitFrame(unsigned generation) {
     if (m_nextRequest.hasExpired()) {
         if (m_window->size() != kClientSize)
             m_window->resize(kClientSize);
-        framework::MoveOuterTo(m_window, m_corner, frame);
+        desktop::MoveOuterTo(m_window, m_corner, frame);
         m_nextRequest.setRemainingTime(100);
     }
     again(20);
@@ -162,7 +162,7 @@ void TitleBar::minimise() {
     }
     // Offered for this one request: the window manager reads the hint before the request,
     // and a window that is already minimised keeps that state when it is taken back.
-    framework::SetMinimiseAllowed(window, true);
+    desktop::SetMinimiseAllowed(window, true);
     m_window->showMinimized();
     m_minimiseDeadline.setRemainingTime(2000);
     takeBackMinimise();
@@ -172,11 +172,11 @@ void TitleBar::takeBackMinimise() {
     QWindow* window = m_window->windowHandle();
     if (!window)
         return;
-    if (!framework::IsIconic(window) && !m_minimiseDeadline.hasExpired()) {
+    if (!desktop::IsIconic(window) && !m_minimiseDeadline.hasExpired()) {
         Later(this, 20, [this] { takeBackMinimise(); });
         return;
     }
-    framework::SetMinimiseAllowed(window, false);
+    desktop::SetMinimiseAllowed(window, false);
 }
 
 } // namespace app

@@ -3,8 +3,8 @@
 
 #include "windowdrag.h"
 
+#include "desktop/x11window.h"
 #include "framework/guard.h"
-#include "framework/x11window.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -73,7 +73,7 @@ void WindowDrag::press(QWidget* surface, const QMouseEvent* event) {
     m_surface = surface;
     m_button = event->button();
     m_pressedAt = event->globalPosition().toPoint();
-    m_pressInFrame = m_pressedAt - framework::OuterRect(m_window).topLeft();
+    m_pressInFrame = m_pressedAt - desktop::OuterRect(m_window).topLeft();
     setState(State::Pressed);
     m_buttonWatch.start();
 }
@@ -94,7 +94,7 @@ bool WindowDrag::dragEvent(QEvent* event) {
                  (pointer - m_pressedAt).manhattanLength() >= kMoveThreshold)
             beginMove(pointer);
         else if (m_state == State::ManualMove)
-            framework::MoveOuterTo(m_window, pointer - m_pressInFrame);
+            desktop::MoveOuterTo(m_window, pointer - m_pressInFrame);
         return true;
     }
     case QEvent::MouseButtonRelease:
@@ -120,7 +120,7 @@ void WindowDrag::beginMove(QPoint pointer) {
     // A Wayland client can neither place its window nor hold the pointer: the compositor moves
     // it (xdg_toplevel.move), whatever the button, and keeps the release. The drag is then
     // over for us.
-    if (framework::IsWayland()) {
+    if (desktop::IsWayland()) {
         m_buttonWatch.stop();
         m_surface = nullptr;
         setState(State::Idle);
@@ -128,11 +128,11 @@ void WindowDrag::beginMove(QPoint pointer) {
             handle->startSystemMove();
         return;
     }
-    if (m_button == Qt::LeftButton && framework::ButtonHeld(Qt::LeftButton) != false) {
+    if (m_button == Qt::LeftButton && desktop::ButtonHeld(Qt::LeftButton) != false) {
         m_movePointer = pointer;
-        m_moveStart = framework::OuterRect(m_window).topLeft();
+        m_moveStart = desktop::OuterRect(m_window).topLeft();
         m_movedBySystem = false;
-        if (framework::StartSystemMove(m_window->windowHandle(), m_pressedAt)) {
+        if (desktop::StartSystemMove(m_window->windowHandle(), m_pressedAt)) {
             setState(State::SystemMove);
             return;
         }
@@ -141,7 +141,7 @@ void WindowDrag::beginMove(QPoint pointer) {
     m_buttonWatch.stop(); // the grab brings the release, after every motion before it
     if (m_surface)
         m_surface->grabMouse();
-    framework::MoveOuterTo(m_window, pointer - m_pressInFrame);
+    desktop::MoveOuterTo(m_window, pointer - m_pressInFrame);
 }
 
 // The window manager's move takes the pointer, so the release goes to it, not to us; and a
@@ -151,9 +151,9 @@ void WindowDrag::watchButton() {
         m_buttonWatch.stop();
         return;
     }
-    if (m_state == State::SystemMove && framework::OuterRect(m_window).topLeft() != m_moveStart)
+    if (m_state == State::SystemMove && desktop::OuterRect(m_window).topLeft() != m_moveStart)
         m_movedBySystem = true;
-    if (framework::ButtonHeld(m_button) == false)
+    if (desktop::ButtonHeld(m_button) == false)
         dragEnded();
 }
 
@@ -166,14 +166,14 @@ void WindowDrag::dragEnded() {
     // pointer back where the press was). It is called off, and the window goes where the drag
     // had taken the pointer.
     if (m_state == State::SystemMove && !m_movedBySystem &&
-        framework::OuterRect(m_window).topLeft() == m_moveStart) {
-        framework::CancelSystemMove(m_window->windowHandle());
-        framework::MoveOuterTo(m_window, m_movePointer - m_pressInFrame);
+        desktop::OuterRect(m_window).topLeft() == m_moveStart) {
+        desktop::CancelSystemMove(m_window->windowHandle());
+        desktop::MoveOuterTo(m_window, m_movePointer - m_pressInFrame);
     }
     m_surface = nullptr;
     // The follow moves the window itself and holds the pointer, which a Wayland client cannot:
     // there the magnet does nothing.
-    if (m_magnet->isChecked() && !framework::IsWayland()) {
+    if (m_magnet->isChecked() && !desktop::IsWayland()) {
         toggleMagnetEvent();
         // A synthesised press after the drag: the window follows the pointer until a click.
         if (MagnetEvent == MagnetEventKind::LeftDown) {
@@ -201,7 +201,7 @@ void WindowDrag::startFollowing() {
     // since the drag's press, keeps the keyboard without a grab. The compositor learns nothing
     // of an X keyboard grab: KWin then drops the window's activation as the grab ends, and the
     // keys after the follow went to no window.
-    if (!framework::IsXWayland())
+    if (!desktop::IsXWayland())
         m_window->grabKeyboard();
     holdInput(50);
 }
@@ -213,7 +213,7 @@ void WindowDrag::holdInput(int attemptsLeft) {
     if (m_state != State::Following || !window || attemptsLeft <= 0)
         return;
     const bool mouse = window->setMouseGrabEnabled(true);
-    const bool keyboard = framework::IsXWayland() || window->setKeyboardGrabEnabled(true);
+    const bool keyboard = desktop::IsXWayland() || window->setKeyboardGrabEnabled(true);
     if (mouse && keyboard)
         return;
     QTimer::singleShot(20, this, [this, attemptsLeft] {
@@ -235,10 +235,10 @@ bool WindowDrag::followEvent(QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseMove:
         if (!m_followStart)
-            m_followStart = framework::OuterRect(m_window).topLeft();
-        framework::MoveOuterTo(m_window,
-                               static_cast<QMouseEvent*>(event)->globalPosition().toPoint() -
-                                   m_pressInFrame);
+            m_followStart = desktop::OuterRect(m_window).topLeft();
+        desktop::MoveOuterTo(m_window,
+                             static_cast<QMouseEvent*>(event)->globalPosition().toPoint() -
+                                 m_pressInFrame);
         return true;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -255,7 +255,7 @@ bool WindowDrag::followEvent(QEvent* event) {
             return false;
         endFollowing();
         if (m_followStart)
-            framework::MoveOuterTo(m_window, *m_followStart);
+            desktop::MoveOuterTo(m_window, *m_followStart);
         return true;
     default:
         return false;

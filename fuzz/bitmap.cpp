@@ -4,7 +4,7 @@
 // LoadBitmap on the bytes of any file: it returns an opaque image of the size its header gives,
 // or raises one of the two errors of a file that could be opened. Nothing else. A plain file, one
 // that Qt's reader reads the same way, gives what that reader gives.
-#include "framework/bmp.h"
+#include "files/bmp.h"
 #include "framework/error.h"
 
 #include <QBuffer>
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     QImage image;
     try {
-        image = framework::DecodeBitmap(bytes, qint64(kLimitMb) << 20);
+        image = files::DecodeBitmap(bytes, qint64(kLimitMb) << 20);
     } catch (const framework::Error& e) {
         const std::string_view message = e.what();
         if (message != "Erreur de lecture du flux" && message != "Image bitmap incorrecte")

@@ -4,7 +4,7 @@
 // The line a win appends, from any name typed: on disk it is one line of four fields, whose
 // name holds at most 15 characters with no a-z left, and the Hall of Fame shows it back as it
 // was built.
-#include "framework/ansi.h"
+#include "files/ansi.h"
 #include "framework/error.h"
 #include "framework/strtoint.h"
 #include "game/game.h"
@@ -50,9 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const QString name = scores::ScoreName(entered);
-    const std::string bytes =
-        framework::ToWindows1252(scores::ScoreLine(entered, date, clock, mines));
-    const std::string nameBytes = framework::ToWindows1252(name);
+    const std::string bytes = files::ToWindows1252(scores::ScoreLine(entered, date, clock, mines));
+    const std::string nameBytes = files::ToWindows1252(name);
     if (name.size() > 30 || nameBytes.size() > 15)
         std::abort();
     for (const char c : nameBytes)
@@ -63,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (lines.size() != 1)
         std::abort();
     const std::array<QString, 4> cells = scores::RowCells(lines[0]);
-    if (cells[0] != framework::FromWindows1252(nameBytes) ||
-        cells[1] != framework::FromWindows1252(framework::ToWindows1252(date)) ||
+    if (cells[0] != files::FromWindows1252(nameBytes) ||
+        cells[1] != files::FromWindows1252(files::ToWindows1252(date)) ||
         cells[2] != QLatin1String("   ") + clock || cells[3] != QLatin1String("        ") + mines)
         std::abort();
     return 0;

@@ -5,7 +5,7 @@
 // and the four cells of each, against a plain reference. No byte of the file is lost: the
 // cells of a line give back the whole line.
 #include "scores/scorelines.h"
-#include "framework/ansi.h"
+#include "files/ansi.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // One character per byte, none dropped.
         const std::string_view bytes = row < lines.size() ? expected[row] : "";
         if (line.size() != static_cast<qsizetype>(bytes.size()) ||
-            line != framework::FromWindows1252(bytes))
+            line != files::FromWindows1252(bytes))
             std::abort();
         const std::array<QString, 4> cells = scores::RowCells(line);
         for (int column = 0; column < 4; ++column)

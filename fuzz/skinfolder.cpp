@@ -8,8 +8,8 @@
 //  - valid exactly when every file whose name does not begin with "." begins with one of the
 //    skin files' prefixes, in any case of the ASCII letters;
 //  - a name is taken when it is an ASCII identifier that no component bears, in any case.
+#include "files/folders.h"
 #include "framework/error.h"
-#include "framework/folders.h"
 #include "skins/discovery.h"
 
 #include <QCoreApplication>
@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString programDir = QFile::decodeName(g_programDir.c_str());
     QString listed;
     int found = 0;
-    for (const framework::FolderEntry& entry : framework::ListFolder(programDir)) {
+    for (const files::FolderEntry& entry : files::ListFolder(programDir)) {
         listed = entry.name;
         found += entry.isFolder ? 1 : 0;
     }

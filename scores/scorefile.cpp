@@ -3,9 +3,9 @@
 
 #include "scorefile.h"
 
-#include "framework/ansi.h"
-#include "framework/files.h"
-#include "framework/textfile.h"
+#include "files/ansi.h"
+#include "files/files.h"
+#include "files/textfile.h"
 
 #include <QFile>
 
@@ -30,23 +30,23 @@ constexpr std::chrono::seconds kLockWait(2);
 void ScoreFile::createIfMissing(const QString& programDir) {
     m_path = programDir + fileName();
     const std::string path = LocalPath(m_path);
-    if (framework::ExistsAndIsNoFolder(path))
+    if (files::ExistsAndIsNoFolder(path))
         return;
     // Never truncates: another copy may have made the file meanwhile, and written to it.
-    framework::TextFile file(path);
+    files::TextFile file(path);
     file.openOrCreate();
     file.close();
 }
 
 void ScoreFile::appendLine(const QString& line) {
     const std::string path = LocalPath(m_path);
-    framework::TextFile file(path);
+    files::TextFile file(path);
     file.append();
     // The last line's end and the new line, checked and written as one step between copies of
     // the game winning at once, so that only one of them ends a hand-edited last line.
     file.lock(kLockWait);
-    std::string bytes = framework::TextFile::endsInsideALine(path) ? "\r\n" : "";
-    bytes += framework::ToWindows1252(line);
+    std::string bytes = files::TextFile::endsInsideALine(path) ? "\r\n" : "";
+    bytes += files::ToWindows1252(line);
     bytes += "\r\n";
     file.write(bytes);
     // On the disk before the lock goes: a win is kept through a power cut right after it.
@@ -55,7 +55,7 @@ void ScoreFile::appendLine(const QString& line) {
 }
 
 void ScoreFile::clear() {
-    framework::TextFile file(LocalPath(m_path));
+    files::TextFile file(LocalPath(m_path));
     file.openOrCreate();
     // Emptied under the lock, so never between another copy's check of the last line and its
     // write; and in place, so that a copy waiting for the lock then writes to this very file.

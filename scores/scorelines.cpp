@@ -3,8 +3,8 @@
 
 #include "scorelines.h"
 
-#include "framework/ansi.h"
-#include "framework/textfile.h"
+#include "files/ansi.h"
+#include "files/textfile.h"
 
 #include <QFile>
 
@@ -50,11 +50,11 @@ ScoreLines::ScoreLines(std::string bytes) : m_bytes(std::move(bytes)) {
 QString ScoreLines::operator[](qsizetype i) const {
     const std::string_view rest =
         std::string_view(m_bytes).substr(static_cast<size_t>(m_starts[i]));
-    return framework::FromWindows1252(rest.substr(0, rest.find_first_of("\r\n")));
+    return files::FromWindows1252(rest.substr(0, rest.find_first_of("\r\n")));
 }
 
 ScoreLines ScoreLines::read(const QString& path) {
-    return ScoreLines(framework::ReadWholeFile(QFile::encodeName(path).toStdString()));
+    return ScoreLines(files::ReadWholeFile(QFile::encodeName(path).toStdString()));
 }
 
 void ScoreTableModel::setLines(ScoreLines lines) {

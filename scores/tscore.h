@@ -44,16 +44,17 @@ public:
     // The program folder is asked for again at every showing.
     explicit TScore(std::function<QString()> programDir, QWidget* parent = nullptr);
 
-    framework::StaticText* StaticText1 = nullptr;
-    QFrame* Panel1 = nullptr;
-    QFrame* Panel2 = nullptr;
-    QWidget* Bevel1 = nullptr;
-    framework::StaticText* StaticText2 = nullptr;
-    framework::StaticText* StaticText3 = nullptr;
-    framework::StaticText* StaticText4 = nullptr;
-    framework::StaticText* StaticText5 = nullptr;
-    ScoreGrid* Scor = nullptr;
-    QPushButton* Button1 = nullptr;
+    // The components; Panel1 and Panel2 are not the main window's.
+    framework::StaticText* StaticText1 = nullptr; // the title, "H I G H   S C O R E S"
+    QFrame* Panel1 = nullptr;                     // the frame around the headers and the table
+    QFrame* Panel2 = nullptr;                     // the strip behind the column headers
+    QWidget* Bevel1 = nullptr;                    // the line under the headers
+    framework::StaticText* StaticText2 = nullptr; // the header "N O M" (name)
+    framework::StaticText* StaticText3 = nullptr; // the header "D A T E"
+    framework::StaticText* StaticText4 = nullptr; // the header "T E M P S" (time)
+    framework::StaticText* StaticText5 = nullptr; // the header "M I N E S"
+    ScoreGrid* Scor = nullptr;                    // the table, a row a line of the score file
+    QPushButton* Button1 = nullptr;               // "OK", which closes the window
 
     ScoreTableModel* model() const { return m_model; }
 

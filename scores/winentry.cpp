@@ -7,7 +7,7 @@
 #include "tscore.h"
 
 #include "framework/dialogs.h"
-#include "framework/shortdate.h"
+#include "scores/shortdate.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -38,7 +38,7 @@ void WinEntry(QWidget* parent, ScoreFile& file, TScore& hallOfFame, const WinFac
               const ScoreEnvironment& environment) {
     const QString name = environment.askName(parent);
     // The date of the moment the name was given.
-    const QString date = framework::ShortDate(environment.today());
+    const QString date = scores::ShortDate(environment.today());
     file.appendLine(ScoreLine(name, date, facts.clockText, facts.mineCountText));
     framework::ExecModal(hallOfFame);
 }

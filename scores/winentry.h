@@ -25,7 +25,7 @@ bool ConfirmClear(QWidget* parent);
 struct ScoreEnvironment {
     std::function<QString(QWidget* parent)> askName = AskName;
     std::function<bool(QWidget* parent)> confirmClear = ConfirmClear;
-    std::function<QDate()> today = QDate::currentDate; // local; written as framework::ShortDate
+    std::function<QDate()> today = QDate::currentDate; // local; written as scores::ShortDate
 };
 
 // What the score line takes from the main window, read as the won board is revealed: a

@@ -3,8 +3,8 @@
 
 #include "discovery.h"
 
+#include "files/folders.h"
 #include "framework/error.h"
-#include "framework/folders.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -38,14 +38,14 @@ bool SameNameIgnoringCase(const QString& a, const QString& b) {
 // folder (ending in "/") + the entry called name, or else the best entry of that name in any
 // case (FindSkinFile); a null text where there is neither.
 QString FindEntry(const QString& folder, const QString& name, bool wantFolder) {
-    if (framework::EntryExists(folder + name))
+    if (files::EntryExists(folder + name))
         return folder + name;
     // Entries of the kind wanted first, then byte order.
-    const auto rank = [&](const framework::FolderEntry& entry) {
-        return std::pair(entry.isFolder != wantFolder, framework::EncodeFileName(entry.name));
+    const auto rank = [&](const files::FolderEntry& entry) {
+        return std::pair(entry.isFolder != wantFolder, files::EncodeFileName(entry.name));
     };
-    std::optional<framework::FolderEntry> best;
-    for (const framework::FolderEntry& entry : framework::ListFolder(folder))
+    std::optional<files::FolderEntry> best;
+    for (const files::FolderEntry& entry : files::ListFolder(folder))
         if (SameNameIgnoringCase(entry.name, name) && (!best || rank(entry) < rank(*best)))
             best = entry;
     return best ? folder + best->name : QString();
@@ -55,7 +55,7 @@ QString FindEntry(const QString& folder, const QString& name, bool wantFolder) {
 
 QString FindSkinFile(const QString& skinDir, const QString& name) {
     const QString asked = skinDir + name;
-    if (name.isEmpty() || framework::EntryExists(asked))
+    if (name.isEmpty() || files::EntryExists(asked))
         return asked;
     // The skin folder's own name may differ in case too ("DEFAULT" for "Default").
     QString dir = skinDir;
@@ -75,7 +75,7 @@ bool IsSkinFolder(const QString& programDir, const QString& name) {
     bool valid = true;
     // The name is decoded from the file system's bytes; a non-ASCII character among the first
     // three matches no prefix, whatever its encoding, and neither does an undecodable byte.
-    for (const framework::FolderEntry& entry : framework::ListFolder(programDir + name)) {
+    for (const files::FolderEntry& entry : files::ListFolder(programDir + name)) {
         if (entry.name.startsWith(u'.') || entry.isFolder)
             continue;
         QString key = entry.name.left(3);
@@ -128,11 +128,11 @@ bool SkinShortcut::matches(const QKeyEvent& event) const {
         return false;
     switch (m_kind) {
     case Kind::Digit:
-        return framework::MainBlockDigit(event) == m_key.digitValue();
+        return desktop::MainBlockDigit(event) == m_key.digitValue();
     case Kind::Letter:
-        return framework::LetterKey(event) == m_key.unicode();
+        return desktop::LetterKey(event) == m_key.unicode();
     case Kind::Character:
-        return !framework::MainBlockDigit(event) && event.text() == m_key;
+        return !desktop::MainBlockDigit(event) && event.text() == m_key;
     case Kind::None:
         break;
     }

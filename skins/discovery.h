@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "framework/keyboard.h"
+#include "desktop/keyboard.h"
 
 #include <QChar>
 #include <QString>
@@ -37,7 +37,7 @@ QChar NextKeyCharacter(QChar key);
 // The one-key shortcut of a skin item, from its key character:
 //   "1" ... "9"   the main block's digit key, whatever the layout types with it, never the keypad;
 //   "A" ... "Z"   the key that types the letter, or on a layout of another script the key of
-//                 that letter in the keymap's first Latin layout (framework::LetterKey); a
+//                 that letter in the keymap's first Latin layout (desktop::LetterKey); a
 //                 lower-case letter shares its capital's key, and the item that comes first in
 //                 the menu (the capital's) answers;
 //   "^"           none;
@@ -48,7 +48,7 @@ QChar NextKeyCharacter(QChar key);
 class SkinShortcut {
 public:
     explicit SkinShortcut(QChar key, const std::function<bool(QChar)>& layoutHasPlainKey =
-                                         framework::LayoutHasPlainKey);
+                                         desktop::LayoutHasPlainKey);
     // What the menu shows beside the item; empty where there is no shortcut.
     const QString& text() const { return m_text; }
     bool matches(const QKeyEvent& event) const;

@@ -5,7 +5,7 @@
 
 #include "discovery.h"
 
-#include "framework/bmp.h"
+#include "files/bmp.h"
 
 namespace skins {
 
@@ -25,7 +25,7 @@ void SkinSet::LoadSkin() {
     for (int i = 0; i < game::kTileCount; ++i) {
         QImage& slot = m_images[i].emplace(); // the failing slot keeps this empty image
         const QString name = QString::fromLatin1(fileName(static_cast<game::Tile>(i)));
-        slot = framework::LoadBitmap(FindSkinFile(SkinDir, name), SkinDir + name);
+        slot = files::LoadBitmap(FindSkinFile(SkinDir, name), SkinDir + name);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "wave.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 // The system sound output speaks to the sound server through libpulse, which brings a dozen
@@ -23,6 +24,17 @@ public:
     // Asynchronous; stops the sound still playing. Without a sound server, silent.
     virtual void play(Pcm pcm) = 0;
 };
+
+} // namespace sound
+
+namespace sound {
+
+// Loads a shared object from its bytes, through a file that lives in memory only: no copy on
+// disk to find, replace or leave behind. Returns the symbol `entry` of the loaded object, or
+// nullptr with the reason in `why`. The object stays loaded until the program ends. The
+// program loads the sound module so (module.cpp), never the module itself.
+void* LoadModuleEntry(std::string_view image, const char* name, const char* entry,
+                      std::string& why);
 
 } // namespace sound
 

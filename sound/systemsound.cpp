@@ -4,8 +4,7 @@
 #include "module.h"
 #include "soundoutput.h"
 
-#include "framework/files.h"
-#include "framework/module.h"
+#include "files/files.h"
 
 #include <QAbstractEventDispatcher>
 #include <QFile>
@@ -24,12 +23,11 @@ namespace {
 // The sound module, or nullptr (and a warning) where it cannot be loaded.
 Module* LoadSoundModule() {
     std::string why;
-    const auto make =
-        reinterpret_cast<decltype(&KestrimoMakeSoundModule)>(framework::LoadModuleEntry(
-            std::string_view(
-                reinterpret_cast<const char*>(kestrimo_sound_module),
-                static_cast<std::size_t>(kestrimo_sound_module_end - kestrimo_sound_module)),
-            "kestrimo-sound", "KestrimoMakeSoundModule", why));
+    const auto make = reinterpret_cast<decltype(&KestrimoMakeSoundModule)>(sound::LoadModuleEntry(
+        std::string_view(
+            reinterpret_cast<const char*>(kestrimo_sound_module),
+            static_cast<std::size_t>(kestrimo_sound_module_end - kestrimo_sound_module)),
+        "kestrimo-sound", "KestrimoMakeSoundModule", why));
     if (!make) {
         qWarning("Kestrimo: no sound: %s", why.c_str());
         return nullptr;
@@ -47,7 +45,7 @@ QByteArray ReadSoundFile(const QString& path) {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     std::string bytes;
-    if (framework::ReadRegularFile(QFile::encodeName(path).toStdString(), bytes) != 0)
+    if (files::ReadRegularFile(QFile::encodeName(path).toStdString(), bytes) != 0)
         return {};
     return QByteArray::fromStdString(bytes);
 }
@@ -78,8 +76,8 @@ public:
             return;
         // The file counts as read anew at every play: the clock's tick, once a second, only
         // reads it again once it has changed.
-        const std::optional<framework::FileStamp> stamp =
-            framework::StampOf(QFile::encodeName(path).toStdString());
+        const std::optional<files::FileStamp> stamp =
+            files::StampOf(QFile::encodeName(path).toStdString());
         if (!m_last || path != m_lastPath || stamp != m_lastStamp) {
             m_last = ReadSound(*m_output, path);
             m_lastPath = path;
@@ -93,7 +91,7 @@ private:
     std::unique_ptr<Module> m_output;
     std::optional<Pcm> m_last; // the last sound played, its file and that file's stamp
     QString m_lastPath;
-    std::optional<framework::FileStamp> m_lastStamp;
+    std::optional<files::FileStamp> m_lastStamp;
 };
 
 } // namespace

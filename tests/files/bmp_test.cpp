@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Kestrimo developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "framework/bmp.h"
-#include "framework/error.h"
+#include "files/bmp.h"
+#include "support/raised.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -346,11 +346,9 @@ struct Reading {
 };
 
 Reading OurReading(const QByteArray& bytes) {
-    try {
-        return {framework::DecodeBitmap(bytes), {}};
-    } catch (const framework::Error& e) {
-        return {{}, QString::fromUtf8(e.what())};
-    }
+    Reading reading;
+    reading.error = Raised([&] { reading.image = files::DecodeBitmap(bytes); });
+    return reading;
 }
 
 // What Qt's reader makes of the same bytes, told as our errors.
@@ -472,11 +470,7 @@ private slots:
     void loadsEveryVariant() {
         QFETCH(BmpLayout, layout);
         QImage image;
-        try {
-            image = framework::LoadBitmap(write(Bmp(layout)));
-        } catch (const framework::Error& e) {
-            QFAIL(e.what());
-        }
+        QCOMPARE(Raised([&] { image = files::LoadBitmap(write(Bmp(layout))); }), QString());
         QCOMPARE(image.format(), QImage::Format_RGB32);
         QCOMPARE(image.size(), QSize(Width, Height));
         const QImage expected = Expected(layout);
@@ -489,9 +483,9 @@ private slots:
     void rleSkippedPixelsTakeColourZero() {
         // Another picture of the same size first, whose bottom row a decoder that reused its
         // memory would show again.
-        framework::LoadBitmap(write(Bmp({.bpp = 8, .compression = 1}), "valid.bmp"));
-        const QImage image = framework::LoadBitmap(
-            write(Bmp({.bpp = 8, .compression = 1, .rleSkipsBottomRow = true})));
+        files::LoadBitmap(write(Bmp({.bpp = 8, .compression = 1}), "valid.bmp"));
+        const QImage image =
+            files::LoadBitmap(write(Bmp({.bpp = 8, .compression = 1, .rleSkipsBottomRow = true})));
         QImage expected = Expected({.bpp = 8});
         for (int x = 0; x < Width; ++x)
             expected.setPixel(x, Height - 1, QuadrantColours({.bpp = 8})[0]);
@@ -542,14 +536,15 @@ private slots:
     void decodesRleStreams() {
         QFETCH(QByteArray, file);
         QFETCH(QStringList, rows);
-        try {
-            const QImage image = framework::DecodeBitmap(file);
-            QCOMPARE(image.format(), QImage::Format_RGB32);
-            QCOMPARE(Letters(image), rows);
-        } catch (const framework::Error& e) {
-            QVERIFY2(rows.isEmpty(), e.what()); // cut short
-            QCOMPARE(QString::fromUtf8(e.what()), QString::fromUtf8(ReadError));
+        QImage image;
+        const QString error = Raised([&] { image = files::DecodeBitmap(file); });
+        if (!error.isEmpty()) {
+            QVERIFY2(rows.isEmpty(), qPrintable(error)); // cut short
+            QCOMPARE(error, QString::fromUtf8(ReadError));
+            return;
         }
+        QCOMPARE(image.format(), QImage::Format_RGB32);
+        QCOMPARE(Letters(image), rows);
     }
 
     void rejectsBrokenFile_data() {
@@ -607,12 +602,7 @@ private slots:
     void rejectsBrokenFile() {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
-        try {
-            framework::LoadBitmap(write(bytes));
-            QFAIL("no error");
-        } catch (const framework::Error& e) {
-            QCOMPARE(QString::fromUtf8(e.what()), message);
-        }
+        QCOMPARE(Raised([&] { files::LoadBitmap(write(bytes)); }), message);
     }
 
     // The plain files we decode without Qt give what Qt gives, error or image, pixel for pixel.
@@ -717,15 +707,13 @@ private slots:
         const auto restore = qScopeGuard([=] { QImageReader::setAllocationLimit(qtDefault); });
         QImageReader::setAllocationLimit(qtLimit);
         const QByteArray headers = With32(With32(Bmp({}), 18, 4), 22, height).left(14 + 40);
-        try {
+        const auto decode = [&] {
             if (limit == 128)
-                framework::LoadBitmap(write(headers));
+                files::LoadBitmap(write(headers));
             else
-                framework::DecodeBitmap(headers, qint64(limit) << 20);
-            QFAIL("no error");
-        } catch (const framework::Error& e) {
-            QCOMPARE(QString::fromUtf8(e.what()), message);
-        }
+                files::DecodeBitmap(headers, qint64(limit) << 20);
+        };
+        QCOMPARE(Raised(decode), message);
     }
 
     void cannotOpen_data() {
@@ -737,15 +725,11 @@ private slots:
         QFETCH(QString, name);
         QVERIFY(QDir(m_dir.path()).mkpath("folder.bmp"));
         const QString path = m_dir.filePath(name);
-        try {
-            framework::LoadBitmap(path);
-            QFAIL("no error");
-        } catch (const framework::Error& e) {
-            QCOMPARE(QString::fromUtf8(e.what()), "Impossible d'ouvrir le fichier " + path);
-        }
+        QCOMPARE(Raised([&] { files::LoadBitmap(path); }),
+                 "Impossible d'ouvrir le fichier " + path);
     }
 
-    void emptyFileIsAnEmptyImage() { QVERIFY(framework::LoadBitmap(write(QByteArray())).isNull()); }
+    void emptyFileIsAnEmptyImage() { QVERIFY(files::LoadBitmap(write(QByteArray())).isNull()); }
 };
 
 QTEST_GUILESS_MAIN(BmpTest)

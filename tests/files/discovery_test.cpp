@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Kestrimo developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "framework/error.h"
-#include "framework/folders.h"
+#include "files/folders.h"
 #include "game/outputs.h"
 #include "skins/discovery.h"
 #include "support/files.h"
+#include "support/raised.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,10 +33,6 @@ const QStringList kSkinFiles = [] {
         files << QString::fromLatin1(file);
     return files;
 }();
-
-QString Message(const framework::Error& e) {
-    return QString::fromUtf8(e.what());
-}
 
 } // namespace
 
@@ -97,10 +93,10 @@ private slots:
         const int fd = open((folder + '/' + file).constData(), O_CREAT | O_WRONLY, 0644);
         QVERIFY(fd >= 0);
         close(fd);
-        const QList<framework::FolderEntry> entries = framework::ListFolder(dir.path());
+        const QList<files::FolderEntry> entries = files::ListFolder(dir.path());
         QCOMPARE(entries.size(), 1);
         QCOMPARE(skins::IsSkinFolder(dir.path() + '/', entries[0].name), valid);
-        QCOMPARE(framework::ListFolder(dir.path() + '/' + entries[0].name).size(), 1);
+        QCOMPARE(files::ListFolder(dir.path() + '/' + entries[0].name).size(), 1);
     }
 
     void unlistableFolderIsValid() {
@@ -151,12 +147,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QStringList, taken);
         QFETCH(QString, message);
-        try {
-            skins::CheckComponentName(name, taken);
-            QCOMPARE(QString(), message);
-        } catch (const framework::Error& e) {
-            QCOMPARE(Message(e), message);
-        }
+        QCOMPARE(Raised([&] { skins::CheckComponentName(name, taken); }), message);
     }
 
     // Every skin the program ships is offered and gets its item.
@@ -167,7 +158,7 @@ private slots:
                           "Quit",      "Peaux", "About",  "T1",     "FD",     "PM1",    "Mini2",
                           "New2",      "Hide",  "Aff2",   "N5",     "About2", "Quit2"};
         const QString shipped = QStringLiteral(KESTRIMO_SHIPPED_SKINS "/");
-        for (const auto& entry : framework::ListFolder(shipped)) {
+        for (const auto& entry : files::ListFolder(shipped)) {
             QVERIFY2(entry.isFolder && !entry.name.startsWith('.'), qPrintable(entry.name));
             QVERIFY2(skins::IsSkinFolder(shipped, entry.name), qPrintable(entry.name));
             skins::CheckComponentName(entry.name, taken);

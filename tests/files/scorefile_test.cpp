@@ -4,8 +4,8 @@
 // The score file on real files in temporary folders: its bytes, its errors, its reading.
 #include "support/child_step.h"
 #include "support/files.h"
+#include "support/raised.h"
 
-#include "framework/error.h"
 #include "scores/scorefile.h"
 #include "scores/scorelines.h"
 
@@ -59,16 +59,6 @@ extern "C" int fdatasync(int fd) {
 
 namespace {
 
-// Runs an operation and returns the message it raised, or "" when it raised nothing.
-QString Raised(const std::function<void()>& operation) {
-    try {
-        operation();
-    } catch (const framework::Error& e) {
-        return QString::fromUtf8(e.what());
-    }
-    return {};
-}
-
 QStringList Lines(const scores::ScoreLines& lines) {
     QStringList list;
     for (qsizetype i = 0; i < lines.size(); ++i)
@@ -94,17 +84,9 @@ private:
     rlimit m_saved{};
 };
 
-// The ways a score file can refuse to be written.
-enum class Trouble {
-    Deleted,
-    Folder,
-    Immutable,
-    DiskFull,
-    Device,
-    TooManyFiles,
-    LongName,
-    NotAFolder
-};
+// The ways a score file can refuse to be written: a fault in the file's place (FileFault), or
+// one of these.
+enum class Trouble { InPlace, DiskFull, TooManyFiles, LongName, NotAFolder };
 
 // The k-th win of one of the copies of the game writing to one score file at once.
 QString WinOf(int copy, int k) {
@@ -258,35 +240,37 @@ private slots:
 
     void failuresLeaveTheFileAndCloseIt_data() {
         QTest::addColumn<Trouble>("trouble");
+        QTest::addColumn<FileFault>("fault"); // with Trouble::InPlace
         QTest::addColumn<QString>("message");
-        QTest::newRow("deleted") << Trouble::Deleted << "Fichier introuvable";
-        QTest::newRow("a folder") << Trouble::Folder << "Accès au fichier refusé";
-        QTest::newRow("read-only") << Trouble::Immutable << "Accès au fichier refusé";
-        QTest::newRow("disk full") << Trouble::DiskFull << "Disque plein";
-        QTest::newRow("a device") << Trouble::Device << "Accès au fichier refusé";
-        QTest::newRow("too many files") << Trouble::TooManyFiles << "Trop de fichiers ouverts";
-        QTest::newRow("name too long") << Trouble::LongName << "Nom de fichier incorrect";
-        QTest::newRow("folder is a file") << Trouble::NotAFolder << "Nom de fichier incorrect";
+        const auto inPlace = [](const char* name, FileFault fault, const char* message) {
+            QTest::newRow(name) << Trouble::InPlace << fault << message;
+        };
+        const auto row = [](const char* name, Trouble trouble, const char* message) {
+            QTest::newRow(name) << trouble << FileFault{} << message;
+        };
+        inPlace("deleted", FileFault::Deleted, "Fichier introuvable");
+        inPlace("a folder", FileFault::Folder, "Accès au fichier refusé");
+        inPlace("read-only", FileFault::Immutable, "Accès au fichier refusé");
+        row("disk full", Trouble::DiskFull, "Disque plein");
+        inPlace("a device", FileFault::Device, "Accès au fichier refusé");
+        row("too many files", Trouble::TooManyFiles, "Trop de fichiers ouverts");
+        row("name too long", Trouble::LongName, "Nom de fichier incorrect");
+        row("folder is a file", Trouble::NotAFolder, "Nom de fichier incorrect");
     }
     void failuresLeaveTheFileAndCloseIt() {
         QFETCH(Trouble, trouble);
+        QFETCH(FileFault, fault);
         QFETCH(QString, message);
         const QByteArray lines("A|1/1/2025| 00:01|10\r\n");
         ScoreFile file = fileWith(lines);
-        std::unique_ptr<Immutable> readOnly;
+        std::optional<FaultyFile> faulty;
         std::unique_ptr<FullDisk> full;
         switch (trouble) {
-        case Trouble::Deleted:
-            QFile::remove(path());
-            break;
-        case Trouble::Folder:
-            QFile::remove(path());
-            QDir().mkpath(path());
-            break;
-        case Trouble::Immutable:
-            readOnly = std::make_unique<Immutable>(path());
-            if (!readOnly->ok())
+        case Trouble::InPlace:
+            faulty.emplace(path(), fault);
+            if (!faulty->ok() && fault == FileFault::Immutable)
                 QSKIP("The file cannot be made immutable here (needs root on ext4).");
+            QVERIFY(faulty->ok());
             break;
         case Trouble::DiskFull:
             // A whole page of lines, the last one ended: the new line needs a page more.
@@ -295,10 +279,6 @@ private slots:
                 lines + QByteArray(FullDisk::PageSize - lines.size() - 2, 'x') + "\r\n");
             if (!full->ok())
                 QSKIP("No file system of its own can be mounted here (needs root).");
-            break;
-        case Trouble::Device: // a device is no file: not even written ("/dev/full")
-            QFile::remove(path());
-            QVERIFY(QFile::link("/dev/full", path()));
             break;
         case Trouble::LongName: // the file is not created, but the path is set
             Raised([&] { file.createIfMissing(folder() + QString(300, 'x') + '/'); });
@@ -320,12 +300,12 @@ private slots:
         }
         QCOMPARE(OpenDescriptors(), descriptors);
         QCOMPARE(ReadBytes(path()), before);
-        if (trouble == Trouble::Deleted)
+        if (faulty && fault == FileFault::Deleted)
             QVERIFY(!QFileInfo::exists(path())); // appending never creates it
 
-        // Clearing is refused the same way, and keeps the lines.
-        if (trouble == Trouble::Immutable || trouble == Trouble::Folder ||
-            trouble == Trouble::Device) {
+        // Clearing is refused the same way, and keeps the lines; a device is no file: not even
+        // written ("/dev/full").
+        if (faulty && fault != FileFault::Deleted) {
             QCOMPARE(Raised([&] { file.clear(); }), message);
             QCOMPARE(ReadBytes(path()), before);
             QCOMPARE(OpenDescriptors(), descriptors);

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Kestrimo developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "framework/error.h"
 #include "skins/skinset.h"
 #include "support/child_step.h"
+#include "support/raised.h"
 #include "support/skin_fixture.h"
 
 #include <QDir>
@@ -105,13 +105,8 @@ private slots:
             set.FreeSkin();
         }
         set.SkinDir = dir.path() + '/';
-        try {
-            set.LoadSkin();
-            QFAIL("no error");
-        } catch (const framework::Error& e) {
-            QCOMPARE(QString::fromUtf8(e.what()),
-                     message.contains("%1") ? message.arg(broken) : message);
-        }
+        QCOMPARE(Raised([&] { set.LoadSkin(); }),
+                 message.contains("%1") ? message.arg(broken) : message);
         // The slots before hold the new skin; the failing one and those after draw nothing,
         // and none shows the previous skin.
         for (int i = 0; i < game::kTileCount; ++i) {
@@ -158,15 +153,13 @@ private slots:
         const auto raised = InChildProcess([&] {
             skins::SkinSet set;
             set.SkinDir = skin;
-            try {
-                set.LoadSkin();
-            } catch (const framework::Error& e) {
-                // The slots before hold their tiles; the failing one and those after nothing.
-                const bool filled =
-                    set.image(Tile::Mine3) && !set.image(Tile::Mine4) && !set.image(Tile::Flags);
-                return std::string(e.what()) + (filled ? "" : " (slots wrong)");
-            }
-            return std::string("no error");
+            const std::string message = RaisedMessage([&] { set.LoadSkin(); });
+            if (message.empty())
+                return std::string("no error");
+            // The slots before hold their tiles; the failing one and those after nothing.
+            const bool filled =
+                set.image(Tile::Mine3) && !set.image(Tile::Mine4) && !set.image(Tile::Flags);
+            return message + (filled ? "" : " (slots wrong)");
         });
         QVERIFY2(raised, "the load waited or never ended");
         QCOMPARE(QString::fromStdString(*raised), "Impossible d'ouvrir le fichier " + mine4);
@@ -202,13 +195,8 @@ private slots:
         // A file missing in every case is named as asked for.
         QVERIFY(QFile::remove(folder + "CASES.BMP"));
         set.FreeSkin();
-        try {
-            set.LoadSkin();
-            QFAIL("no error");
-        } catch (const framework::Error& e) {
-            QCOMPARE(QString::fromUtf8(e.what()),
-                     "Impossible d'ouvrir le fichier " + dir.path() + "/Default/Cases.bmp");
-        }
+        QCOMPARE(Raised([&] { set.LoadSkin(); }),
+                 "Impossible d'ouvrir le fichier " + dir.path() + "/Default/Cases.bmp");
     }
 
     void zeroLengthFileIsAnEmptyImage() {

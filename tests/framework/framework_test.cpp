@@ -5,10 +5,10 @@
 // listings, Windows-1252 text, the I/O errors' texts, the short date.
 #include "support/files.h"
 
-#include "framework/ansi.h"
-#include "framework/folders.h"
-#include "framework/shortdate.h"
-#include "framework/textfile.h"
+#include "files/ansi.h"
+#include "files/folders.h"
+#include "files/textfile.h"
+#include "scores/shortdate.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -18,7 +18,7 @@
 namespace {
 
 // The listing as a sorted list of names, folders marked with a trailing "/".
-QStringList Names(const QList<framework::FolderEntry>& entries) {
+QStringList Names(const QList<files::FolderEntry>& entries) {
     QStringList names;
     for (const auto& e : entries)
         names << e.name + (e.isFolder ? "/" : "");
@@ -35,7 +35,7 @@ private slots:
     // --- The program folder and folder listings -------------------------------------------------
 
     void programDirIsTheExecutablesFolder() {
-        QCOMPARE(framework::ProgramDir(), QCoreApplication::applicationDirPath() + '/');
+        QCOMPARE(files::ProgramDir(), QCoreApplication::applicationDirPath() + '/');
     }
 
     // One separator, also for a program at the root of the file system.
@@ -52,8 +52,8 @@ private slots:
     void programDirEndsInOneSlash() {
         QFETCH(QString, file);
         QFETCH(QString, dir);
-        QCOMPARE(framework::ProgramDirOf(file), dir);
-        QCOMPARE(framework::ProgramDirOf(file) + "Default/", dir + "Default/");
+        QCOMPARE(files::ProgramDirOf(file), dir);
+        QCOMPARE(files::ProgramDirOf(file) + "Default/", dir + "Default/");
     }
 
     void listingHoldsEveryEntryOnceAndTellsFolders() {
@@ -62,15 +62,15 @@ private slots:
                                  "to-sub -> sub", "to-file -> a.txt", "dangling -> nowhere"});
         const QStringList expected{".git/", ".hidden", "a.txt",   "dangling",
                                    "sub/",  "to-file", "to-sub/", "é.bmp"};
-        QCOMPARE(Names(framework::ListFolder(dir.path())), expected);
-        QCOMPARE(Names(framework::ListFolder(dir.path() + '/')), expected);
+        QCOMPARE(Names(files::ListFolder(dir.path())), expected);
+        QCOMPARE(Names(files::ListFolder(dir.path() + '/')), expected);
     }
 
     void unlistableFolderListsNothing() {
         QTemporaryDir dir;
         MakeEntries(dir.path(), {"file"});
-        QVERIFY(framework::ListFolder(dir.path() + "/missing").isEmpty());
-        QVERIFY(framework::ListFolder(dir.path() + "/file").isEmpty());
+        QVERIFY(files::ListFolder(dir.path() + "/missing").isEmpty());
+        QVERIFY(files::ListFolder(dir.path() + "/file").isEmpty());
     }
 
     // --- Text -----------------------------------------------------------------------------------
@@ -89,14 +89,14 @@ private slots:
     void windows1252OnDisk() {
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
-        const std::string written = framework::ToWindows1252(text);
+        const std::string written = files::ToWindows1252(text);
         QCOMPARE(QByteArray::fromStdString(written), bytes);
         if (!bytes.contains('?'))
-            QCOMPARE(framework::FromWindows1252(written), text);
+            QCOMPARE(files::FromWindows1252(written), text);
     }
 
     void bytesWindows1252LeavesUnassignedAreKept() {
-        const QString text = framework::FromWindows1252("\x81\x8D\x8F\x90\x9D|x");
+        const QString text = files::FromWindows1252("\x81\x8D\x8F\x90\x9D|x");
         QCOMPARE(text, QString::fromUtf16(u"\u0081\u008D\u008F\u0090\u009D|x"));
     }
 
@@ -117,7 +117,7 @@ private slots:
     void ioErrorTexts() {
         QFETCH(int, error);
         QFETCH(QString, text);
-        QCOMPARE(QString::fromStdString(framework::IoErrorText(error)), text);
+        QCOMPARE(QString::fromStdString(files::IoErrorText(error)), text);
     }
 
     // The date of a win is the C library's short date of the LC_TIME locale, as `date +%x`
@@ -150,7 +150,7 @@ private slots:
 
         const QByteArray saved = qgetenv("LC_ALL");
         qputenv("LC_ALL", locale);
-        const QString written = framework::ShortDate(QDate(2026, 12, 15));
+        const QString written = scores::ShortDate(QDate(2026, 12, 15));
         qputenv("LC_ALL", saved);
         QCOMPARE(written, printed);
         QCOMPARE(written, date);

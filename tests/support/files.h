@@ -3,7 +3,8 @@
 
 #pragma once
 
-// Real files for tests: their bytes, and the faults a disk gives (a read-only file, a full disk).
+// Real files for tests: their bytes, and the faults a disk gives (a file taken away or made
+// read-only, a full disk).
 
 #include <QByteArray>
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+
+#include <optional>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -117,4 +120,58 @@ public:
 private:
     QByteArray m_folder;
     bool m_ok = false;
+};
+
+// The ways a file is taken from the program between two uses: deleted, a folder in its place, a
+// link to a device (/dev/full, which would take every write and keep nothing), or made
+// immutable.
+enum class FileFault { Deleted, Folder, Device, Immutable };
+Q_DECLARE_METATYPE(FileFault)
+
+// Puts a fault in a file's place, until restore() puts the file's own bytes back. An immutable
+// file is made writable again at the latest when this goes.
+class FaultyFile {
+public:
+    FaultyFile(const QString& path, FileFault fault)
+        : m_path(path), m_fault(fault), m_bytes(ReadBytes(path)) {
+        if (fault == FileFault::Immutable) {
+            m_immutable.emplace(path);
+            return;
+        }
+        QFile::remove(path);
+        if (fault == FileFault::Folder)
+            QDir().mkpath(path);
+        else if (fault == FileFault::Device)
+            QFile::link(QStringLiteral("/dev/full"), path);
+    }
+    // Whether the fault is in place: only an immutable file may not be, where the file system
+    // or the user's rights do not allow it (a test skips then).
+    bool ok() const {
+        const QFileInfo info(m_path);
+        switch (m_fault) {
+        case FileFault::Deleted:
+            return !info.exists() && !info.isSymLink();
+        case FileFault::Folder:
+            return info.isDir();
+        case FileFault::Device:
+            return info.symLinkTarget() == QStringLiteral("/dev/full");
+        case FileFault::Immutable:
+            return m_immutable->ok();
+        }
+        return false;
+    }
+    void restore() {
+        m_immutable.reset();
+        if (m_fault == FileFault::Folder)
+            QDir().rmdir(m_path);
+        else
+            QFile::remove(m_path);
+        WriteBytes(m_path, m_bytes);
+    }
+
+private:
+    QString m_path;
+    FileFault m_fault;
+    QByteArray m_bytes;
+    std::optional<Immutable> m_immutable;
 };

@@ -1,10 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Kestrimo developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "files/files.h"
 #include "framework/error.h"
-#include "framework/files.h"
 #include "framework/strtoint.h"
 #include "support/child_step.h"
+#include "support/raised.h"
 
 #include <gtest/gtest.h>
 
@@ -33,12 +34,8 @@ TEST_P(StrToIntTest, ConvertsOrRaisesTheConversionError) {
         EXPECT_EQ(framework::StrToInt(c.text), *c.value) << "'" << c.text << "'";
         return;
     }
-    try {
-        framework::StrToInt(c.text);
-        ADD_FAILURE() << "'" << c.text << "' converted";
-    } catch (const framework::Error& e) {
-        EXPECT_EQ(e.what(), "'" + std::string(c.text) + "' n'est pas une valeur entière correcte");
-    }
+    EXPECT_EQ(RaisedMessage([&] { framework::StrToInt(c.text); }),
+              "'" + std::string(c.text) + "' n'est pas une valeur entière correcte");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -161,8 +158,8 @@ TEST_P(OpenRegularFileTest, OnlyARegularFileOpensAndNothingWaits) {
     const auto outcome = InChildProcess([&] {
         std::string bytes;
         if (o.use == Use::Read)
-            return std::to_string(framework::ReadRegularFile(path, bytes));
-        const int fd = framework::OpenRegularFile(path, flags);
+            return std::to_string(files::ReadRegularFile(path, bytes));
+        const int fd = files::OpenRegularFile(path, flags);
         if (fd < 0)
             return std::to_string(errno);
         const bool blocking = (::fcntl(fd, F_GETFL) & O_NONBLOCK) == 0;
@@ -204,7 +201,7 @@ TEST(ReadRegularFileTest, ReadsEveryByte) {
     ASSERT_EQ(::write(fd, written.data(), written.size()), static_cast<ssize_t>(written.size()));
     ::close(fd);
     std::string bytes = "kept:";
-    EXPECT_EQ(framework::ReadRegularFile(name, bytes), 0);
+    EXPECT_EQ(files::ReadRegularFile(name, bytes), 0);
     EXPECT_EQ(bytes, "kept:" + written);
     ::unlink(name);
 }

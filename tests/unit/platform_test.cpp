@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Kestrimo developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "framework/platform.h"
+#include "desktop/platform.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace {
 
 struct Session {
     const char* what;
-    framework::SessionEnvironment environment;
+    desktop::SessionEnvironment environment;
     std::optional<std::string_view> forced;
 };
 
@@ -21,7 +21,7 @@ class ForcedPlatformTest : public testing::TestWithParam<Session> {};
 
 TEST_P(ForcedPlatformTest, RunsOnXWaylandUnlessTheUserChose) {
     const Session& s = GetParam();
-    EXPECT_EQ(framework::ForcedPlatform(s.environment), s.forced) << s.what;
+    EXPECT_EQ(desktop::ForcedPlatform(s.environment), s.forced) << s.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -70,17 +70,17 @@ TEST(CurrentSessionEnvironment, ReadsTheFourVariables) {
     ASSERT_EQ(setenv("WAYLAND_DISPLAY", "wayland-7", 1), 0);
     ASSERT_EQ(unsetenv("DISPLAY"), 0);
     ASSERT_EQ(setenv("XDG_SESSION_TYPE", "wayland", 1), 0);
-    framework::SessionEnvironment e = framework::CurrentSessionEnvironment();
+    desktop::SessionEnvironment e = desktop::CurrentSessionEnvironment();
     EXPECT_EQ(e.qpaPlatform, "");
     EXPECT_EQ(e.waylandDisplay, "wayland-7");
     EXPECT_EQ(e.display, "");
     EXPECT_EQ(e.sessionType, "wayland");
-    EXPECT_EQ(framework::ForcedPlatform(e), std::nullopt);
+    EXPECT_EQ(desktop::ForcedPlatform(e), std::nullopt);
 
     ASSERT_EQ(setenv("DISPLAY", ":3", 1), 0);
-    e = framework::CurrentSessionEnvironment();
+    e = desktop::CurrentSessionEnvironment();
     EXPECT_EQ(e.display, ":3");
-    EXPECT_EQ(framework::ForcedPlatform(e), "xcb");
+    EXPECT_EQ(desktop::ForcedPlatform(e), "xcb");
 }
 
 } // namespace

@@ -31,7 +31,8 @@ QString Caption(const QAction* item) {
     return item->text().section('\t', 0, 0);
 }
 
-enum class Trouble { Deleted, ReadOnly, Folder, Device, Truncated, NotABitmap, Empty };
+// What happens to a skin file: a fault in its place (FileFault), or its bytes spoilt.
+enum class Trouble { InPlace, Truncated, NotABitmap, Empty };
 
 const QByteArray TwoLines = "ANA|01/12/2026| 00:42|10\r\nBOB|02/12/2026| 01:07|10\r\n";
 
@@ -55,49 +56,6 @@ QString Player(int win) {
 QRegularExpression LineOf(int win) {
     return QRegularExpression(QString("^JOUEUR%1\\|[^|]+\\| \\d\\d:\\d\\d\\|10$").arg(win));
 }
-
-// Replaces a file by a fault, or takes it away: deleted, a folder, a link to a device
-// (/dev/full, which would take every write and keep nothing), or the
-// file made immutable. Undone by restore(), which puts the file's own bytes back.
-class FileTrouble {
-public:
-    FileTrouble(const QString& path, Trouble trouble) : m_path(path), m_trouble(trouble) {
-        m_bytes = ReadBytes(path);
-        switch (trouble) {
-        case Trouble::Deleted:
-            QFile::remove(path);
-            break;
-        case Trouble::ReadOnly:
-            m_immutable.emplace(path);
-            break;
-        case Trouble::Folder:
-            QFile::remove(path);
-            QDir().mkpath(path);
-            break;
-        case Trouble::Device:
-            QFile::remove(path);
-            QFile::link("/dev/full", path);
-            break;
-        default:
-            break;
-        }
-    }
-    bool ok() const { return !m_immutable || m_immutable->ok(); }
-    void restore() {
-        m_immutable.reset();
-        if (m_trouble == Trouble::Folder)
-            QDir().rmdir(m_path);
-        else
-            QFile::remove(m_path);
-        WriteBytes(m_path, m_bytes);
-    }
-
-private:
-    QString m_path;
-    Trouble m_trouble;
-    QByteArray m_bytes;
-    std::optional<Immutable> m_immutable;
-};
 
 } // namespace
 
@@ -149,30 +107,31 @@ private slots:
     // --- The score file -------------------------------------------------------------------
 
     void scoreFileTroubleWhileRunning_data() {
-        QTest::addColumn<Trouble>("trouble");
+        QTest::addColumn<FileFault>("trouble");
         QTest::addColumn<QString>("onWin");
         QTest::addColumn<QString>("onShow"); // %1: the file's path
         QTest::addColumn<QString>("onClear");
         const QString cannotOpen = "Impossible d'ouvrir le fichier %1.";
-        QTest::newRow("deleted") << Trouble::Deleted << "Fichier introuvable." << cannotOpen
+        QTest::newRow("deleted") << FileFault::Deleted << "Fichier introuvable." << cannotOpen
                                  << QString();
-        QTest::newRow("read-only") << Trouble::ReadOnly << "Accès au fichier refusé." << QString()
-                                   << "Accès au fichier refusé.";
-        QTest::newRow("a folder") << Trouble::Folder << "Accès au fichier refusé." << cannotOpen
+        QTest::newRow("read-only") << FileFault::Immutable << "Accès au fichier refusé."
+                                   << QString() << "Accès au fichier refusé.";
+        QTest::newRow("a folder") << FileFault::Folder << "Accès au fichier refusé." << cannotOpen
                                   << "Accès au fichier refusé.";
-        QTest::newRow("a link to a device") << Trouble::Device << "Accès au fichier refusé."
+        QTest::newRow("a link to a device") << FileFault::Device << "Accès au fichier refusé."
                                             << cannotOpen << "Accès au fichier refusé.";
     }
     void scoreFileTroubleWhileRunning() {
-        QFETCH(Trouble, trouble);
+        QFETCH(FileFault, trouble);
         QFETCH(QString, onWin);
         QFETCH(QString, onShow);
         QFETCH(QString, onClear);
         WriteBytes(scorePath(), TwoLines);
         start(&sound);
-        FileTrouble fault(scorePath(), trouble);
-        if (!fault.ok())
+        FaultyFile fault(scorePath(), trouble);
+        if (!fault.ok() && trouble == FileFault::Immutable)
             QSKIP("The file cannot be made immutable here (needs root on ext4).");
+        QVERIFY(fault.ok());
 
         // The win's line is refused; the Hall of Fame does not show and the game stays won.
         winAGame();
@@ -183,7 +142,7 @@ private slots:
         form->Scores->trigger();
         QCOMPARE(hallOfFame->shown, 1);
         QCOMPARE(errors, onShow.isNull() ? QStringList{} : QStringList{onShow.arg(scorePath())});
-        if (trouble == Trouble::ReadOnly)
+        if (trouble == FileFault::Immutable)
             QCOMPARE(form->hallOfFame().model()->rowCount(), 2);
         errors.clear();
         form->Eff->trigger();
@@ -191,14 +150,14 @@ private slots:
         errors.clear();
 
         // Nothing was written anywhere else meanwhile.
-        if (trouble == Trouble::Folder)
+        if (trouble == FileFault::Folder)
             QVERIFY(QDir(scorePath()).isEmpty());
-        if (trouble == Trouble::Device)
+        if (trouble == FileFault::Device)
             QCOMPARE(QFile::symLinkTarget(scorePath()), QString("/dev/full"));
         // Once the file is back, the next win adds its line and nothing else. A deleted file
         // was made again, empty, by the clearing.
         QByteArray before = TwoLines;
-        if (trouble == Trouble::Deleted)
+        if (trouble == FileFault::Deleted)
             before.clear();
         else
             fault.restore();
@@ -227,9 +186,9 @@ private slots:
             QVERIFY(LineOf(wins).match(expected.last()).hasMatch());
         };
         expectWin();
-        for (const Trouble trouble :
-             {Trouble::ReadOnly, Trouble::Deleted, Trouble::Folder, Trouble::Device}) {
-            FileTrouble fault(scorePath(), trouble);
+        for (const FileFault trouble :
+             {FileFault::Immutable, FileFault::Deleted, FileFault::Folder, FileFault::Device}) {
+            FaultyFile fault(scorePath(), trouble);
             winAGame();
             QCOMPARE(errors.size(), 1);
             errors.clear();
@@ -293,15 +252,20 @@ private slots:
 
     void skinFileTroubleBeforeASwitch_data() {
         QTest::addColumn<Trouble>("trouble");
+        QTest::addColumn<FileFault>("fault"); // with Trouble::InPlace
         QTest::addColumn<QString>("message"); // %1: the file's path
-        QTest::newRow("deleted") << Trouble::Deleted << "Impossible d'ouvrir le fichier %1.";
-        QTest::newRow("a folder") << Trouble::Folder << "Impossible d'ouvrir le fichier %1.";
-        QTest::newRow("truncated") << Trouble::Truncated << "Erreur de lecture du flux.";
-        QTest::newRow("not a bitmap") << Trouble::NotABitmap << "Image bitmap incorrecte.";
-        QTest::newRow("emptied") << Trouble::Empty << QString();
+        const QString cannotOpen = "Impossible d'ouvrir le fichier %1.";
+        QTest::newRow("deleted") << Trouble::InPlace << FileFault::Deleted << cannotOpen;
+        QTest::newRow("a folder") << Trouble::InPlace << FileFault::Folder << cannotOpen;
+        QTest::newRow("truncated")
+            << Trouble::Truncated << FileFault{} << "Erreur de lecture du flux.";
+        QTest::newRow("not a bitmap")
+            << Trouble::NotABitmap << FileFault{} << "Image bitmap incorrecte.";
+        QTest::newRow("emptied") << Trouble::Empty << FileFault{} << QString();
     }
     void skinFileTroubleBeforeASwitch() {
         QFETCH(Trouble, trouble);
+        QFETCH(FileFault, fault);
         QFETCH(QString, message);
         constexpr int Nuit = 100;
         folder->addSkin("Nuit", Nuit);
@@ -316,7 +280,7 @@ private slots:
             WriteBytes(path, "Mine3: a picture of three mines\n");
         else if (trouble == Trouble::Empty)
             WriteBytes(path, {});
-        else if (!QFile::remove(path) || (trouble == Trouble::Folder && !QDir().mkpath(path)))
+        else if (!FaultyFile(path, fault).ok())
             QFAIL("cannot spoil the file");
         const int uncovered = form->game().CountUncovered();
         QVERIFY(uncovered > 0);

@@ -5,7 +5,7 @@
 #include "app/tform1.h"
 #include "support/main_window.h"
 
-#include "framework/folders.h"
+#include "files/folders.h"
 #include "skins/discovery.h"
 
 #include <QApplication>
@@ -37,7 +37,7 @@ class SkinsMenuTest : public QObject, public MainWindowFixture {
     // The skin folders in the order the file system lists them.
     QStringList listed(const QStringList& among) const {
         QStringList names;
-        for (const auto& entry : framework::ListFolder(folder->path()))
+        for (const auto& entry : files::ListFolder(folder->path()))
             if (among.contains(entry.name))
                 names << entry.name;
         return names;
@@ -94,6 +94,31 @@ private slots:
         QCOMPARE(errors, expectedErrors);
         // Start-up went on: the first game is dealt.
         QCOMPARE(form->game().MineCountText, std::string("10"));
+    }
+
+    // Each of the window's components keeps its name from the skins, in any case; the other
+    // windows' names are free, and so are those Qt gives objects of its own (the menu bar's
+    // style, the window's layout).
+    void componentNamesAreTaken() {
+        folder->addSkin("Default");
+        const QStringList taken{
+            "PANEL1", "JEU",  "PANEL2", "IMAGE1", "PANEL3", "LABEL1", "JEU2", "MAINMENU1", "MENU",
+            "NEW",    "N2",   "PERSO",  "SON",    "N3",     "MINI",   "AFF",  "MAGN",      "N4",
+            "SCORES", "EFF",  "N1",     "QUIT",   "PEAUX",  "ABOUT",  "T1",   "FD",        "PM1",
+            "MINI2",  "NEW2", "HIDE",   "AFF2",   "N5",     "ABOUT2", "QUIT2"};
+        const QStringList free{"OKButton", "Scor", "StaticText1", "fusion", "_layout"};
+        for (const QString& name : taken + free)
+            QDir(folder->path()).mkpath(name);
+        start();
+        QStringList expectedCaptions;
+        const QStringList offered = listed(QStringList{"Default"} + free);
+        for (int i = 0; i < offered.size(); ++i)
+            expectedCaptions << QString("#%1  %2").arg(i + 1).arg(offered[i]);
+        QCOMPARE(captions(), expectedCaptions);
+        QStringList expectedErrors;
+        for (const QString& name : listed(taken))
+            expectedErrors << "Un composant nommé " + name + " existe déjà.";
+        QCOMPARE(errors, expectedErrors);
     }
 
     void keysRunFromDigitsToLettersAndBeyond() {

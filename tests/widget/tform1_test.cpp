@@ -9,8 +9,8 @@
 #include "support/recording_outputs.h"
 
 #include "about/taboutbox.h"
-#include "framework/shortdate.h"
 #include "scores/scorelines.h"
+#include "scores/shortdate.h"
 #include "scores/tscore.h"
 
 #include <QElapsedTimer>
@@ -329,7 +329,7 @@ private slots:
             return QString("zoe");
         });
         QCOMPARE(QString::fromLatin1(line),
-                 "ZOE|" + framework::ShortDate(QDate(2026, 12, 15)) + "| 00:00|0\r\n");
+                 "ZOE|" + scores::ShortDate(QDate(2026, 12, 15)) + "| 00:00|0\r\n");
     }
 
     void badMineCountShowsTheConversionErrorAndKeepsTheGame() {

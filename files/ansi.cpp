@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <array>
 
-namespace framework {
+namespace files {
 namespace {
 
 // Windows-1252 is Latin-1 but for the 32 bytes 0x80 to 0x9F, which hold these characters. The
@@ -57,4 +57,4 @@ QString FromWindows1252(std::string_view bytes) {
     return text;
 }
 
-} // namespace framework
+} // namespace files

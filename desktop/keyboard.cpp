@@ -14,7 +14,7 @@
 #include <memory>
 #include <string_view>
 
-namespace framework {
+namespace desktop {
 namespace {
 
 // XKB key codes (evdev codes + 8) of the main block's keys 1 ... 9 and 0, on every layout.
@@ -125,4 +125,4 @@ bool LayoutHasPlainKey(QChar c) {
     return false;
 }
 
-} // namespace framework
+} // namespace desktop

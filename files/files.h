@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace framework {
+namespace files {
 
 // Every file the program reads or writes is opened here, by one rule: only a regular file,
 // after following links, is opened. Anything else (a folder, a FIFO, a socket, a device) is
@@ -38,4 +38,4 @@ std::optional<FileStamp> StampOf(const std::string& path);
 // A whole regular file. Returns 0, or the errno of the open (as OpenRegularFile) or the read.
 int ReadRegularFile(const std::string& path, std::string& bytes);
 
-} // namespace framework
+} // namespace files

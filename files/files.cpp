@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace framework {
+namespace files {
 namespace {
 
 int Refused(mode_t mode) {
@@ -90,4 +90,4 @@ int ReadRegularFile(const std::string& path, std::string& bytes) {
     return error;
 }
 
-} // namespace framework
+} // namespace files

@@ -11,7 +11,7 @@
 
 #include <string>
 
-namespace framework {
+namespace scores {
 namespace {
 
 // The bytes of a locale's codeset as text. Nearly every short date is ASCII, but some are not
@@ -64,4 +64,4 @@ QString ShortDate(QDate date) {
     return text;
 }
 
-} // namespace framework
+} // namespace scores

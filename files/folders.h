@@ -7,7 +7,7 @@
 #include <QList>
 #include <QString>
 
-namespace framework {
+namespace files {
 
 // The folder of the running program's file, ending in "/". Computed afresh at each call.
 QString ProgramDir();
@@ -29,4 +29,4 @@ QByteArray EncodeFileName(const QString& name);
 // True when something of that name exists, a link leading nowhere included.
 bool EntryExists(const QString& path);
 
-} // namespace framework
+} // namespace files

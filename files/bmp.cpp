@@ -3,8 +3,8 @@
 
 #include "bmp.h"
 
-#include "error.h"
 #include "files.h"
+#include "framework/error.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -22,7 +22,7 @@
 // every system. The headers, palette and pixels must all be in the file; a well-formed file is
 // read as Qt 6.4's reader read it, so that a skin looks as it always has.
 
-namespace framework {
+namespace files {
 namespace {
 
 constexpr qint64 kFileHeaderSize = 14;
@@ -32,10 +32,10 @@ constexpr quint32 kV4HeaderSize = 108; // from here on the colour masks are in t
 constexpr quint32 kRle8 = 1, kRle4 = 2, kBitFields = 3;
 
 [[noreturn]] void ReadError() {
-    throw Error("Erreur de lecture du flux");
+    throw framework::Error("Erreur de lecture du flux");
 }
 [[noreturn]] void NotABitmap() {
-    throw Error("Image bitmap incorrecte");
+    throw framework::Error("Image bitmap incorrecte");
 }
 
 // Little-endian fields; callers check that they lie inside the file.
@@ -322,8 +322,8 @@ QImage DecodeBitmap(const QByteArray& bytes, qint64 pictureLimit) {
 QImage LoadBitmap(const QString& path, const QString& shownPath) {
     const int fd = OpenRegularFile(QFile::encodeName(path).toStdString(), O_RDONLY);
     if (fd < 0)
-        throw Error("Impossible d'ouvrir le fichier " +
-                    (shownPath.isNull() ? path : shownPath).toStdString());
+        throw framework::Error("Impossible d'ouvrir le fichier " +
+                               (shownPath.isNull() ? path : shownPath).toStdString());
     std::string bytes;
     const int error = ReadToEnd(fd, bytes);
     ::close(fd);
@@ -332,4 +332,4 @@ QImage LoadBitmap(const QString& path, const QString& shownPath) {
     return DecodeBitmap(QByteArray::fromStdString(bytes));
 }
 
-} // namespace framework
+} // namespace files

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace framework {
+namespace files {
 
 // Text files shared with Windows programs (the score file) are Windows-1252 on disk, so they
 // read the same here and there; in memory they are QStrings.
@@ -20,4 +20,4 @@ std::string ToWindows1252(const QString& text);
 // control characters of the same number, as Windows reads them, so no byte is ever lost.
 QString FromWindows1252(std::string_view bytes);
 
-} // namespace framework
+} // namespace files

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace framework {
+namespace files {
 
 // The text of a failed file operation, from the system's error number.
 std::string IoErrorText(int error);
@@ -59,4 +59,4 @@ private:
 // for reading or read to its end, and for anything but a regular file (a folder, a device).
 std::string ReadWholeFile(const std::string& path);
 
-} // namespace framework
+} // namespace files

@@ -9,7 +9,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-namespace framework {
+namespace sound {
 
 void* LoadModuleEntry(std::string_view image, const char* name, const char* entry,
                       std::string& why) {
@@ -42,4 +42,4 @@ void* LoadModuleEntry(std::string_view image, const char* name, const char* entr
     return symbol;
 }
 
-} // namespace framework
+} // namespace sound

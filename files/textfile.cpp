@@ -3,8 +3,8 @@
 
 #include "textfile.h"
 
-#include "error.h"
 #include "files.h"
+#include "framework/error.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,7 +14,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace framework {
+namespace files {
 
 std::string IoErrorText(int error) {
     switch (error) {
@@ -128,7 +128,7 @@ void TextFile::fail(int error) {
         ::close(m_fd);
         m_fd = -1;
     }
-    throw Error(IoErrorText(error));
+    throw framework::Error(IoErrorText(error));
 }
 
 bool TextFile::endsInsideALine(const std::string& path) {
@@ -147,8 +147,8 @@ bool TextFile::endsInsideALine(const std::string& path) {
 std::string ReadWholeFile(const std::string& path) {
     std::string bytes;
     if (ReadRegularFile(path, bytes) != 0)
-        throw Error("Impossible d'ouvrir le fichier " + path);
+        throw framework::Error("Impossible d'ouvrir le fichier " + path);
     return bytes;
 }
 
-} // namespace framework
+} // namespace files

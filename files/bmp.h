@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QString>
 
-namespace framework {
+namespace files {
 
 // Reads a whole Windows bitmap file, as the skin loader does. Throws Error with
 //   "Impossible d'ouvrir le fichier <path>"  when the file cannot be opened, or is no regular
@@ -26,4 +26,4 @@ constexpr qint64 kBitmapPictureLimit = qint64(128) << 20;
 // lets the fuzz target spend its time on the format rather than on filling huge pictures.
 QImage DecodeBitmap(const QByteArray& bytes, qint64 pictureLimit = kBitmapPictureLimit);
 
-} // namespace framework
+} // namespace files

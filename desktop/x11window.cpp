@@ -16,7 +16,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-namespace framework {
+namespace desktop {
 
 bool IsX11() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
@@ -337,4 +337,4 @@ void MoveOuterTo(QWidget* window, QPoint topLeft, std::optional<QMargins> knownF
     window->setGeometry(QRect(topLeft + QPoint(f.left(), f.top()), window->size()));
 }
 
-} // namespace framework
+} // namespace desktop

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-namespace framework {
+namespace desktop {
 
 // The environment variables that decide which window system the program runs on. An unset
 // variable is empty, as it is to Qt.
@@ -24,4 +24,4 @@ SessionEnvironment CurrentSessionEnvironment();
 // user chose explicitly always wins.
 std::optional<std::string_view> ForcedPlatform(const SessionEnvironment& environment);
 
-} // namespace framework
+} // namespace desktop

@@ -9,7 +9,7 @@
 
 class QKeyEvent;
 
-namespace framework {
+namespace desktop {
 
 // The digit 0...9 of the main block's digit key pressed, whatever character the layout gives
 // that key (on a French layout the key of 1 types "&"); none for any other key, the keypad's
@@ -30,4 +30,4 @@ std::optional<char16_t> LetterKey(const QKeyEvent& event);
 // the X server's keymap; without one, the keys of a US layout.
 bool LayoutHasPlainKey(QChar c);
 
-} // namespace framework
+} // namespace desktop

@@ -15,7 +15,7 @@ class QWindow;
 
 // What the window manager says about a window, and the few requests made to it directly.
 // X11 only: elsewhere (Wayland, offscreen) they answer "nothing known" and do nothing.
-namespace framework {
+namespace desktop {
 
 // The program runs on an X server (xcb), where the rest of these functions work.
 bool IsX11();
@@ -82,4 +82,4 @@ QRect OuterRect(const QWidget* window);
 void MoveOuterTo(QWidget* window, QPoint topLeft,
                  std::optional<QMargins> knownFrame = std::nullopt);
 
-} // namespace framework
+} // namespace desktop

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-namespace framework {
+namespace desktop {
 namespace {
 
 std::string_view Variable(const char* name) {
@@ -33,4 +33,4 @@ std::optional<std::string_view> ForcedPlatform(const SessionEnvironment& environ
     return std::nullopt;
 }
 
-} // namespace framework
+} // namespace desktop

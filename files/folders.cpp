@@ -11,7 +11,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-namespace framework {
+namespace files {
 namespace {
 
 // A file name is bytes. Qt would decode bytes that are not UTF-8 to U+FFFD, and the name could
@@ -91,4 +91,4 @@ QList<FolderEntry> ListFolder(const QString& path) {
     return entries;
 }
 
-} // namespace framework
+} // namespace files

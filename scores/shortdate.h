@@ -6,7 +6,7 @@
 #include <QDate>
 #include <QString>
 
-namespace framework {
+namespace scores {
 
 // The date in the short date format of the user's regional settings: the C library's "%x" in
 // the LC_TIME locale the environment gives (LC_ALL, LC_TIME, LANG), as `date +%x` prints it:
@@ -14,4 +14,4 @@ namespace framework {
 // locale that is not installed counts as C, as it does for setlocale.
 QString ShortDate(QDate date);
 
-} // namespace framework
+} // namespace scores

@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-namespace framework {
+namespace desktop {
 
 // Whether Qt puts a tray icon made now on the session bus, as a StatusNotifierItem, rather than
 // in an XEmbed notification area: on X11 where a watcher with a host runs (KDE Plasma, XFCE's
@@ -27,4 +27,4 @@ void WatchTrayContextMenu();
 // last take, or the host gave no position on any screen (0, 0 from a host that knows none).
 std::optional<QPoint> TakeTrayContextMenuPosition();
 
-} // namespace framework
+} // namespace desktop

@@ -23,7 +23,7 @@
 // NOLINTNEXTLINE(readability-redundant-declaration)
 void qDBusAddSpyHook(void (*hook)(const QDBusMessage&));
 
-namespace framework {
+namespace desktop {
 
 namespace {
 
@@ -92,4 +92,4 @@ std::optional<QPoint> TakeTrayContextMenuPosition() {
     return at;
 }
 
-} // namespace framework
+} // namespace desktop
