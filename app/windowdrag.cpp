@@ -105,7 +105,13 @@ bool WindowDrag::dragEvent(QEvent* event) {
         // The second press of a double click: its own handler runs (the clock's font).
         return false;
     case QEvent::MouseButtonPress:
-        return true;
+        // The drag's own button down again: it was let go, and the release went to the window
+        // manager's move before our next look at the button. That drag is over, and this
+        // press is the player's next one.
+        if (static_cast<QMouseEvent*>(event)->button() != m_button)
+            return true;
+        dragEnded();
+        return m_state == State::Following && followEvent(event);
     default:
         return false;
     }

@@ -7,6 +7,7 @@
 #include "e2e/harness/kestrimo_fixture.h"
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
@@ -516,6 +517,47 @@ TEST_F(WindowTest, AFlickMovesTheWindowByTheWholeMotionWithOrWithoutTheMagnet) {
                 return;
         }
     }
+}
+
+// The window manager's move takes the release, and the program learns of it only when it next
+// asks the server for the button. Stopped from before the release until the next press is
+// down, with no motion between them, it finds the button held: that press begins the player's
+// next drag, not part of the last one.
+TEST_F(WindowTest, ADragRightAfterAnotherMovesTheWindowAgain) {
+    if (Sway())
+        GTEST_SKIP() << kSwayMoves;
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    const int pid = app().pid();
+    struct Resume {
+        int pid = 0;
+        ~Resume() {
+            if (pid > 0)
+                ::kill(pid, SIGCONT);
+        }
+    } resume;
+    const QPoint first = InClientArea({118, 25}), second = first + QPoint(-120, 40);
+    const QPoint start = WindowAt();
+    DragSteps stop, resumeAtPress;
+    stop.beforeRelease = [&] {
+        ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+        resume.pid = pid;
+    };
+    resumeAtPress.afterPress = [&] {
+        ::kill(pid, SIGCONT);
+        resume.pid = 0;
+    };
+    DragWithWindowManager(first, second, stop);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(Name(WindowAt()), Name(start + (second - first)));
+
+    const QPoint third = second + QPoint(90, 30);
+    try {
+        DragWithWindowManager(second, third, resumeAtPress);
+    } catch (const std::exception& e) {
+        FAIL() << "the drag right after another: " << e.what();
+    }
+    EXPECT_EQ(Name(WindowAt()), Name(start + (third - first)));
 }
 
 TEST_F(WindowTest, AQuickDoubleClickOnTheClockOpensTheFontDialog) {

@@ -420,7 +420,7 @@ QPoint KestrimoTest::InClientArea(QPoint p) const {
     return m_board.topLeft() + (p - QPoint(21, 73)) * m_scale;
 }
 
-void KestrimoTest::DragWithWindowManager(QPoint from, QPoint to) {
+void KestrimoTest::DragWithWindowManager(QPoint from, QPoint to, const DragSteps& steps) {
     const WindowId main = MainWindow();
     const QPoint start = x.geometry(main).topLeft();
     const QPoint beside(1, 0);
@@ -428,6 +428,8 @@ void KestrimoTest::DragWithWindowManager(QPoint from, QPoint to) {
         return x.geometry(main).topLeft() == start + (pointer - from);
     };
     input::Press(from);
+    if (steps.afterPress)
+        steps.afterPress();
     // The window manager's move places the window by the pointer's way from the press, but
     // only at a motion that comes once it holds the pointer: the motion that begins the move
     // comes before. So the pointer steps between the end and a pixel beside it until the
@@ -461,6 +463,8 @@ void KestrimoTest::DragWithWindowManager(QPoint from, QPoint to) {
     // compositor's move cursor is none of Xwayland's, and Xwayland sees no motion while the
     // compositor holds the pointer: the move has ended once it sees the pointer where it is.
     const unsigned long moveCursor = x.cursorSerial();
+    if (steps.beforeRelease)
+        steps.beforeRelease();
     input::Release(to);
     const auto ended = [&] {
         return WaylandCompositor().empty() ? x.cursorSerial() != moveCursor : x.pointer() == to;

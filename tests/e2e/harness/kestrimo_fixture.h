@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -149,7 +150,11 @@ protected:
     QPoint InClientArea(QPoint p) const;
     // Drags the main window with the left button: waits for the window manager's move to take
     // the pointer before moving it to its end, and for the move to end after the release.
-    void DragWithWindowManager(QPoint from, QPoint to);
+    struct DragSteps {
+        std::function<void()> afterPress;    // right after the press, before any motion
+        std::function<void()> beforeRelease; // once the window has followed to the end
+    };
+    void DragWithWindowManager(QPoint from, QPoint to, const DragSteps& steps = {});
     // The menu bar's "Menu" pressed with the pointer; returns the menu it opens.
     WindowId OpenMainMenu();
     // Waits for a menu of the program to be open on the screen.
