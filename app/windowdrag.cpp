@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
@@ -210,6 +211,9 @@ void WindowDrag::startFollowing() {
     if (!desktop::IsXWayland())
         m_window->grabKeyboard();
     holdInput(50);
+    // Under XWayland the release may come only with the next motion, at its place, and Qt
+    // drops that motion as no move: the follow begins where the pointer is now.
+    follow(QCursor::pos());
 }
 
 // Right after its move the window manager may still hold the pointer, and then our grab fails
@@ -237,14 +241,18 @@ void WindowDrag::endFollowing() {
         toggleMagnetEvent();
 }
 
+void WindowDrag::follow(QPoint pointer) {
+    const QPoint outer = desktop::OuterRect(m_window).topLeft();
+    if (!m_followStart)
+        m_followStart = outer;
+    if (pointer - m_pressInFrame != outer)
+        desktop::MoveOuterTo(m_window, pointer - m_pressInFrame);
+}
+
 bool WindowDrag::followEvent(QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseMove:
-        if (!m_followStart)
-            m_followStart = desktop::OuterRect(m_window).topLeft();
-        desktop::MoveOuterTo(m_window,
-                             static_cast<QMouseEvent*>(event)->globalPosition().toPoint() -
-                                 m_pressInFrame);
+        follow(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
         return true;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:

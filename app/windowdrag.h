@@ -68,6 +68,7 @@ private:
     void toggleMagnetEvent();
     void startFollowing();
     void holdInput(int attemptsLeft);
+    void follow(QPoint pointer);
     void endFollowing();
     bool followEvent(QEvent* event);
 
