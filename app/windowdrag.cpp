@@ -172,10 +172,12 @@ void WindowDrag::dragEnded() {
     // that move may never start, or outlive the release, or end where it began (KWin puts the
     // pointer back where the press was). It is called off, and the window goes where the drag
     // had taken the pointer.
-    if (m_state == State::SystemMove && !m_movedBySystem &&
+    bool movedBySystem = m_state == State::SystemMove;
+    if (movedBySystem && !m_movedBySystem &&
         desktop::OuterRect(m_window).topLeft() == m_moveStart) {
         desktop::CancelSystemMove(m_window->windowHandle());
         desktop::MoveOuterTo(m_window, m_movePointer - m_pressInFrame);
+        movedBySystem = false;
     }
     m_surface = nullptr;
     // The follow moves the window itself and holds the pointer, which a Wayland client cannot:
@@ -184,7 +186,7 @@ void WindowDrag::dragEnded() {
         toggleMagnetEvent();
         // A synthesised press after the drag: the window follows the pointer until a click.
         if (MagnetEvent == MagnetEventKind::LeftDown) {
-            startFollowing();
+            startFollowing(movedBySystem);
             return;
         }
     }
@@ -198,7 +200,7 @@ void WindowDrag::toggleMagnetEvent() {
 
 // --- The magnet's follow ------------------------------------------------------------------------
 
-void WindowDrag::startFollowing() {
+void WindowDrag::startFollowing(bool afterSystemMove) {
     setState(State::Following);
     m_followPressed = false;
     m_followStart.reset();
@@ -211,9 +213,11 @@ void WindowDrag::startFollowing() {
     if (!desktop::IsXWayland())
         m_window->grabKeyboard();
     holdInput(50);
-    // Under XWayland the release may come only with the next motion, at its place, and Qt
-    // drops that motion as no move: the follow begins where the pointer is now.
-    follow(QCursor::pos());
+    // After the window manager's move, under XWayland, the release may come only with the next
+    // motion, at its place, and Qt drops that motion as no move: the window catches up with the
+    // pointer now. (Elsewhere the pointer is still where that move left the window.)
+    if (afterSystemMove)
+        follow(QCursor::pos());
 }
 
 // Right after its move the window manager may still hold the pointer, and then our grab fails

@@ -66,7 +66,7 @@ private:
     void watchButton();
     void dragEnded();
     void toggleMagnetEvent();
-    void startFollowing();
+    void startFollowing(bool afterSystemMove);
     void holdInput(int attemptsLeft);
     void follow(QPoint pointer);
     void endFollowing();
